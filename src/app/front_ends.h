@@ -1,0 +1,14 @@
+// The two ways the program runs: headless (fixed frames, no display) and in a window.
+#pragma once
+
+#include "app/options.h"
+
+namespace rs {
+
+class Log;
+
+// Both return the process's exit status.
+int runHeadless(const Options& options, Log& log);
+int runWindow(const Options& options, Log& log);
+
+}  // namespace rs

@@ -1,0 +1,35 @@
+// Assembling a game from the command line's choices.
+#include "app/game_host.h"
+
+#include "platform/data_paths.h"
+#include "scenes/game.h"
+
+namespace rs {
+
+GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio)
+    : log_(log), audio_(std::move(audio)) {
+    storePath_ = options.store.empty() ? defaultStorePath() : options.store;
+    store_ = openSettingsStore(storePath_, log_);
+    engine_ = std::make_unique<Engine>(EngineServices{store_.get(), audio_.get(), &log_});
+    engine_->random().setSeed(options.seed.value_or(20261222u));
+    if (!options.date.empty()) {
+        DateTime moment;
+        if (parseDateTime(options.date, moment.year, moment.month, moment.day, moment.hour,
+                          moment.minute))
+            engine_->setLocalDate(moment);
+    }
+    engine_->setScreenSize(options.windowWidth, options.windowHeight);
+    resetRunFlags();
+    registerGame(*engine_);
+}
+
+GameHost::~GameHost() {
+    engine_.reset();
+    if (store_) store_->checkpoint();
+}
+
+bool GameHost::start(const std::string& sceneName) {
+    return engine_->loadSceneNow(sceneName);
+}
+
+}  // namespace rs

@@ -1,0 +1,56 @@
+// One running game: the store, the log, the audio and the engine with every scene registered.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/engine.h"
+
+namespace rs {
+
+// Something that advances the game one frame at a time: the headless loop or the window.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // Runs one frame with this input; false once the game should end (the window was closed).
+    virtual bool step(const FrameInput& input) = 0;
+    virtual bool screenshot(const std::string& path) = 0;
+};
+
+class GameHost {
+public:
+    // Opens the store (default path unless --store), seeds the random source, sets the date.
+    GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio = nullptr);
+    ~GameHost();
+
+    // Loads the first scene; false (after logging why) when it does not exist.
+    bool start(const std::string& sceneName);
+    Engine& engine() { return *engine_; }
+    Log& log() { return log_; }
+    const std::string& storePath() const { return storePath_; }
+
+private:
+    Log& log_;
+    std::string storePath_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// Headless frames of a fixed duration: 1 / fps seconds each.
+class HeadlessHost : public FrameHost {
+public:
+    HeadlessHost(Engine& engine, int fps) : engine_(engine), frameDuration_(1.0 / fps) {}
+    bool step(const FrameInput& input) override {
+        engine_.frame(frameDuration_, input);
+        return true;
+    }
+    bool screenshot(const std::string&) override { return false; }
+
+private:
+    Engine& engine_;
+    double frameDuration_;
+};
+
+}  // namespace rs

@@ -1,0 +1,43 @@
+// Headless front end: no display, no audio device; frames of a fixed duration.
+#include <fstream>
+#include <iostream>
+
+#include "app/front_ends.h"
+#include "app/game_host.h"
+#include "app/script_driver.h"
+
+namespace rs {
+
+int runHeadless(const Options& options, Log& log) {
+    GameHost game(options, log);
+    int stderrSink = 0;
+    if (options.script.empty()) {
+        stderrSink = log.addSink([](LogLevel level, std::string_view text) {
+            std::cerr << "log " << logLevelName(level) << ": " << text << '\n';
+        });
+    }
+    HeadlessHost frames(game.engine(), options.fps);
+    int status = 0;
+    if (!options.script.empty()) {
+        ScriptDriver driver(game, frames, std::cout);
+        if (!game.start(options.scene)) return 2;
+        if (options.script == "-") {
+            status = driver.run(std::cin);
+        } else {
+            std::ifstream file(options.script);
+            if (!file) {
+                std::cerr << "railstop: cannot read script '" << options.script << "'\n";
+                return 2;
+            }
+            status = driver.run(file);
+        }
+    } else {
+        if (!game.start(options.scene)) return 2;
+        // Runs until stopped, or for --at seconds of game time.
+        while (!options.at || game.engine().time().time < *options.at - 1e-9) frames.step({});
+    }
+    if (stderrSink) log.removeSink(stderrSink);
+    return status;
+}
+
+}  // namespace rs

@@ -1,0 +1,289 @@
+// The scripted driver's commands.
+#include "app/script_driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+#include "platform/field_printer.h"
+#include "platform/ui.h"
+
+namespace rs {
+
+namespace {
+
+std::optional<double> number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> integer(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string fixed3(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
+    std::string out = buffer;
+    if (out == "-0.000") out = "0.000";
+    return out;
+}
+
+std::string position(const Object& o) {
+    Vec3 p = o.transform().position();
+    return fixed3(p.x) + " " + fixed3(p.y) + " " + fixed3(p.z);
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(GameHost& game, FrameHost& frames, std::ostream& out)
+    : game_(game), frames_(frames), out_(out) {
+    sinkId_ = game_.log().addSink([this](LogLevel level, std::string_view text) {
+        say("log " + std::string(logLevelName(level)) + ": " + std::string(text));
+    });
+}
+
+ScriptDriver::~ScriptDriver() {
+    game_.log().removeSink(sinkId_);
+}
+
+void ScriptDriver::say(const std::string& text) {
+    out_ << text << '\n';
+}
+
+std::optional<std::vector<std::string>> ScriptDriver::split(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) return std::nullopt;
+            words.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            std::size_t end = line.find_first_of(" \t\r", i);
+            if (end == std::string::npos) end = line.size();
+            words.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return words;
+}
+
+int ScriptDriver::run(std::istream& script) {
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        bool goOn = execute(line, lineNumber);
+        out_.flush();
+        if (!goOn) break;
+    }
+    out_.flush();
+    return status_;
+}
+
+bool ScriptDriver::error(int line, const std::string& why) {
+    say("script error line " + std::to_string(line) + ": " + why);
+    status_ = 2;
+    return false;
+}
+
+bool ScriptDriver::frame(const FrameInput& input) {
+    if (ended_) return false;
+    if (!frames_.step(input)) ended_ = true;
+    return !ended_;
+}
+
+bool ScriptDriver::advanceSeconds(double seconds) {
+    Engine& engine = game_.engine();
+    double target = engine.time().time + seconds;
+    while (engine.time().time < target - 1e-9)
+        if (!frame()) return false;
+    return true;
+}
+
+Object* ScriptDriver::resolve(const std::string& name) const {
+    Scene& scene = game_.engine().scene();
+    if (!name.empty() && name[0] == '@') return scene.findWithComponent(name.substr(1));
+    return scene.find(name);
+}
+
+bool ScriptDriver::tapAt(Vec2 point, const std::string& label) {
+    FrameInput down;
+    down.pointer.push_back({PointerEvent::Kind::Press, point});
+    Engine& engine = game_.engine();
+    Object* hit = engine.hitTest(point);
+    std::string hitName = hit ? quoted(hit->name) : "none";
+    if (!frame(down)) return false;
+    FrameInput up;
+    up.pointer.push_back({PointerEvent::Kind::Release, point});
+    say(label + " -> " + hitName);
+    return frame(up);
+}
+
+bool ScriptDriver::execute(const std::string& line, int lineNumber) {
+    auto parsed = split(line);
+    if (!parsed) return error(lineNumber, "unclosed quote");
+    auto& w = *parsed;
+    if (w.empty()) return true;
+    const std::string& command = w[0];
+    auto need = [&](std::size_t n) { return w.size() == n; };
+    Engine& engine = game_.engine();
+
+    if (command == "wait" && need(2)) {
+        auto s = number(w[1]);
+        if (!s || *s < 0) return error(lineNumber, "bad number '" + w[1] + "'");
+        return advanceSeconds(*s);
+    }
+    if (command == "frames" && need(2)) {
+        auto n = integer(w[1]);
+        if (!n || *n < 0) return error(lineNumber, "bad number '" + w[1] + "'");
+        for (int i = 0; i < *n; ++i)
+            if (!frame()) return false;
+        return true;
+    }
+    if ((command == "tap" || command == "press") && need(2)) {
+        Object* target = resolve(w[1]);
+        auto point = target ? engine.tapPoint(*target) : std::nullopt;
+        std::string label = command + " " + quoted(w[1]);
+        if (!point) {
+            say(label + " -> none");
+            return true;
+        }
+        if (command == "tap") return tapAt(*point, label);
+        lastPress_ = *point;
+        FrameInput down;
+        down.pointer.push_back({PointerEvent::Kind::Press, *point});
+        Object* hit = engine.hitTest(*point);
+        say(label + " -> " + (hit ? quoted(hit->name) : "none"));
+        return frame(down);
+    }
+    if ((command == "tap-at" || command == "press-at") && need(3)) {
+        auto x = number(w[1]), y = number(w[2]);
+        if (!x || !y) return error(lineNumber, "bad number in '" + line + "'");
+        Vec2 point{static_cast<float>(*x), static_cast<float>(*y)};
+        std::string label = command + " " + w[1] + " " + w[2];
+        if (command == "tap-at") return tapAt(point, label);
+        lastPress_ = point;
+        FrameInput down;
+        down.pointer.push_back({PointerEvent::Kind::Press, point});
+        Object* hit = engine.hitTest(point);
+        say(label + " -> " + (hit ? quoted(hit->name) : "none"));
+        return frame(down);
+    }
+    if (command == "release" && need(1)) {
+        FrameInput up;
+        up.pointer.push_back({PointerEvent::Kind::Release, lastPress_});
+        return frame(up);
+    }
+    if ((command == "key" || command == "keydown" || command == "keyup") && need(2)) {
+        if (w[1] != "back") return error(lineNumber, "unknown key '" + w[1] + "'");
+        FrameInput input;
+        input.backDown = command != "keyup";
+        input.backUp = command == "keyup";
+        if (!frame(input)) return false;
+        if (command == "key") {
+            FrameInput up;
+            up.backUp = true;
+            return frame(up);
+        }
+        return true;
+    }
+    if (command == "print" && w.size() >= 2) return printCommand(w, lineNumber);
+    if (command == "set" && w.size() >= 3) return setCommand(w, lineNumber);
+    if (command == "screenshot" && need(2)) {
+        if (!frames_.screenshot(w[1])) say("screenshot " + quoted(w[1]) + " unavailable");
+        return true;
+    }
+    if (command == "quit" && need(1)) return false;
+    return error(lineNumber, "unknown command '" + line + "'");
+}
+
+bool ScriptDriver::printCommand(const std::vector<std::string>& w, int lineNumber) {
+    Engine& engine = game_.engine();
+    Scene& scene = engine.scene();
+    const std::string& what = w[1];
+    auto need = [&](std::size_t n) { return w.size() == n; };
+    if (what == "scene" && need(2)) {
+        say("scene " + quoted(scene.name()));
+    } else if (what == "screen" && need(2)) {
+        say("screen " + std::to_string(engine.screenWidth()) + " " +
+            std::to_string(engine.screenHeight()));
+    } else if (what == "time" && need(2)) {
+        say("time " + formatNumber(engine.time().time));
+    } else if (what == "int" && need(3)) {
+        say("int " + quoted(w[2]) + " " + std::to_string(engine.store().getInt(w[2])));
+    } else if (what == "str" && need(3)) {
+        say("str " + quoted(w[2]) + " " + quoted(engine.store().getString(w[2])));
+    } else if (what == "pos" && need(3)) {
+        Object* o = resolve(w[2]);
+        say("pos " + quoted(w[2]) + " " + (o ? position(*o) : "none"));
+    } else if (what == "active" && need(3)) {
+        Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.findAny(w[2]);
+        say("active " + quoted(w[2]) + " " +
+            (o ? (o->activeInHierarchy() ? "true" : "false") : "none"));
+    } else if (what == "text" && need(3)) {
+        Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.findAny(w[2]);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        say("text " + quoted(w[2]) + " " + (t ? quoted(t->text) : "none"));
+    } else if (what == "count" && need(3)) {
+        say("count " + quoted(w[2]) + " " + std::to_string(scene.count(w[2])));
+    } else if (what == "each" && need(3)) {
+        int n = 0;
+        for (auto& o : scene.objects()) {
+            if (o->name != w[2]) continue;
+            ++n;
+            say("pos " + quoted(w[2]) + " " + position(*o) + " " +
+                (o->activeInHierarchy() ? "true" : "false"));
+        }
+        say("each " + quoted(w[2]) + " " + std::to_string(n));
+    } else if (what == "field" && need(5)) {
+        Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.find(w[2]);
+        if (!o && w[2][0] != '@') o = scene.findAny(w[2]);
+        Component* c = o ? o->getComponentByName(w[3]) : nullptr;
+        auto value = c ? printField(*c, w[4]) : std::nullopt;
+        say("field " + quoted(w[2]) + " " + w[3] + " " + w[4] + " " + value.value_or("none"));
+    } else if (what == "static" && need(4)) {
+        auto value = printStaticField(engine, w[2], w[3]);
+        say("static " + w[2] + " " + w[3] + " " + value.value_or("none"));
+    } else {
+        return error(lineNumber, "unknown print '" + what + "'");
+    }
+    return true;
+}
+
+bool ScriptDriver::setCommand(const std::vector<std::string>& w, int lineNumber) {
+    Engine& engine = game_.engine();
+    if (w[1] == "int" && w.size() == 4) {
+        auto value = integer(w[3]);
+        if (!value) return error(lineNumber, "bad number '" + w[3] + "'");
+        engine.store().setInt(w[2], *value);
+    } else if (w[1] == "str" && w.size() == 4) {
+        engine.store().setString(w[2], w[3]);
+    } else if (w[1] == "date" && w.size() == 3) {
+        DateTime moment;
+        if (!parseDateTime(w[2], moment.year, moment.month, moment.day, moment.hour, moment.minute))
+            return error(lineNumber, "bad date '" + w[2] + "'");
+        engine.setLocalDate(moment);
+    } else {
+        return error(lineNumber, "unknown set '" + w[1] + "'");
+    }
+    return true;
+}
+
+}  // namespace rs

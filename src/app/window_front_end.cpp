@@ -1,0 +1,124 @@
+// Window front end: real time (capped per frame), rendering, sound, and minimising pauses.
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/front_ends.h"
+#include "app/game_host.h"
+#include "app/script_driver.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window.h"
+
+namespace rs {
+
+namespace {
+
+constexpr double kLongestFrame = 0.1;  // a stall is not replayed as one giant step
+
+class WindowHost : public FrameHost {
+public:
+    WindowHost(Engine& engine, Window& window, DrawList& list, double scriptFrame)
+        : engine_(engine), window_(window), list_(list), scriptFrame_(scriptFrame) {}
+
+    // A scripted frame: the script's input plus the window's, of a fixed duration.
+    bool step(const FrameInput& input) override {
+        FrameInput merged;
+        if (!window_.poll(merged)) return false;
+        merged.pointer.insert(merged.pointer.begin(), input.pointer.begin(), input.pointer.end());
+        merged.backDown |= input.backDown;
+        merged.backUp |= input.backUp;
+        engine_.setScreenSize(window_.pixelWidth(), window_.pixelHeight());
+        engine_.frame(scriptFrame_, merged);
+        draw();
+        return true;
+    }
+    bool screenshot(const std::string& path) override { return window_.saveScreenshot(path); }
+
+    void draw() {
+        engine_.buildDrawList(list_);
+        window_.draw(list_);
+    }
+
+private:
+    Engine& engine_;
+    Window& window_;
+    DrawList& list_;
+    double scriptFrame_;
+};
+
+int runScript(const Options& options, GameHost& game, WindowHost& host) {
+    ScriptDriver driver(game, host, std::cout);
+    if (options.script == "-") return driver.run(std::cin);
+    std::ifstream file(options.script);
+    if (!file) {
+        std::cerr << "railstop: cannot read script '" << options.script << "'\n";
+        return 2;
+    }
+    return driver.run(file);
+}
+
+int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
+    Engine& engine = game.engine();
+    double last = window.seconds();
+    while (true) {
+        FrameInput input;
+        if (!window.poll(input)) break;
+        if (window.paused()) {
+            // In the background the game holds still and the clock does not run on.
+            game.engine().audio().setPaused(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = window.seconds();
+            continue;
+        }
+        game.engine().audio().setPaused(false);
+        double now = window.seconds();
+        double dt = std::min(now - last, kLongestFrame);
+        last = now;
+        engine.setScreenSize(window.pixelWidth(), window.pixelHeight());
+        engine.frame(dt, input);
+        host.draw();
+        if (options.at && engine.time().time >= *options.at) {
+            if (!options.screenshot.empty() && !window.saveScreenshot(options.screenshot)) {
+                std::cerr << "railstop: could not write " << options.screenshot << '\n';
+                return 1;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runWindow(const Options& options, Log& log) {
+    int stderrSink = log.addSink([](LogLevel level, std::string_view text) {
+        std::cerr << "log " << logLevelName(level) << ": " << text << '\n';
+    });
+    WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    windowOptions.fullscreen = options.fullscreen;
+    auto window = Window::open(windowOptions, log);
+    if (!window) {
+        std::cerr << "railstop: no display to open a window on; to play without one, run\n"
+                     "  railstop --headless --at 60\n";
+        log.removeSink(stderrSink);
+        return 1;
+    }
+    auto audio = options.mute ? nullptr : openSdlAudio(log);
+    GameHost game(options, log, std::move(audio));
+    game.engine().setScreenSize(window->pixelWidth(), window->pixelHeight());
+    if (!options.script.empty()) log.removeSink(stderrSink);
+    int status = 2;
+    if (game.start(options.scene)) {
+        DrawList list;
+        WindowHost host(game.engine(), *window, list, 1.0 / options.fps);
+        status = options.script.empty() ? runInteractive(options, game, *window, host)
+                                        : runScript(options, game, host);
+    }
+    if (options.script.empty()) log.removeSink(stderrSink);
+    return status;
+}
+
+}  // namespace rs

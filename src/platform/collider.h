@@ -1,0 +1,43 @@
+// Box colliders in world space, solid or trigger, and the geometry of overlaps and taps.
+#pragma once
+
+#include <optional>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace rs {
+
+// An oriented box in world space.
+struct WorldBox {
+    Vec3 center;
+    Vec3 axes[3];  // unit axes
+    Vec3 half;     // half extents along the axes
+    Vec3 aabbMin, aabbMax;
+};
+
+bool overlaps(const WorldBox& a, const WorldBox& b);
+// Distance along the ray to where it enters the box, if it hits.
+std::optional<float> rayHit(const WorldBox& box, Vec3 origin, Vec3 direction);
+
+class BoxCollider : public ComponentOf<BoxCollider> {
+public:
+    static constexpr std::string_view kTypeName = "BoxCollider";
+
+    Vec3 center;
+    Vec3 size{1, 1, 1};
+    bool isTrigger = false;
+
+    WorldBox worldBox() const;
+    // Active object, enabled collider: takes part in overlaps and taps.
+    bool live() const { return isActiveAndEnabled(); }
+
+    void fields(FieldVisitor& v) override {
+        v.field("center", center);
+        v.field("size", size);
+        v.field("isTrigger", isTrigger);
+        v.field("enabled", enabled);
+    }
+};
+
+}  // namespace rs

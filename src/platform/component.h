@@ -1,0 +1,89 @@
+// The base of every component: the engine's moments, its timed sequences and its published fields.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/ref.h"
+#include "platform/sequence.h"
+
+namespace rs {
+
+class Object;
+class Engine;
+class BoxCollider;
+
+class Component {
+public:
+    Component() = default;
+    // A copy (from a template) carries the fields, never the owner or the running sequences.
+    Component(const Component& other) : enabled(other.enabled) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual std::string_view typeName() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Publishes the fields by their names; handles among them are retargeted in template copies.
+    virtual void fields(FieldVisitor&) {}
+
+    // The moments; the order within a frame is documented in engine.h.
+    virtual void awake() {}        // on creation (once the object is first active)
+    virtual void start() {}        // once, before the first update
+    virtual void update() {}       // every frame
+    virtual void fixedUpdate() {}  // every fixed step
+    virtual void lateUpdate() {}   // every frame, after the sequences
+    virtual void gui() {}          // the GUI pass
+    virtual void sceneLoaded() {}  // after a scene has loaded
+    virtual void triggerEnter(BoxCollider&) {}
+    virtual void triggerLeave(BoxCollider&) {}
+    virtual void press() {}      // a tap went down over this object
+    virtual void release() {}    // the tap that went down here came up
+    virtual void click() {}      // ... and came up over this object
+    virtual void dragBegin() {}  // a drag began over this scroll view
+    virtual void dragEnd() {}
+    virtual void pointerEnter() {}
+    virtual void pointerLeave() {}
+    virtual void enabledChanged(bool) {}  // the component or its object became (in)active
+    virtual void destroyed() {}           // just before removal at the end of a frame
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+    // Active and enabled: gets every-frame calls.
+    bool isActiveAndEnabled() const;
+
+    // Starts a sequence owned by this component: its first step runs now.
+    void startSequence(Sequence sequence);
+    void stopAllSequences();
+    bool hasRunningSequences() const;
+
+    bool enabled = true;
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class Scene;
+    friend class ObjectList;
+
+    Object* object_ = nullptr;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    std::vector<Sequence> sequences_;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool lastActive_ = false;
+    bool pendingRemoval_ = false;
+};
+
+// Gives a component its type name and template copy: `class MoveMap : public ComponentOf<MoveMap>`.
+template <class Derived>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::string_view typeName() const override { return Derived::kTypeName; }
+};
+
+}  // namespace rs

@@ -1,0 +1,512 @@
+// The frame loop, scene changes, template copies and the delivery of taps and triggers.
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/ui.h"
+
+namespace rs {
+
+Engine::Engine(EngineServices services)
+    : services_(services),
+      silence_(std::make_unique<SilentAudio>()),
+      audio_(services.audio ? services.audio : silence_.get()),
+      scene_(std::make_unique<Scene>(this, "")) {}
+
+Engine::~Engine() {
+    // Components may touch the engine as they go, so the scene goes while it still stands.
+    scene_.reset();
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    sceneBuilders_[std::move(name)] = std::move(builder);
+}
+
+void Engine::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        log().error("Scene \"" + std::string(name) + "\" does not exist");
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+    if (!hasScene(name)) {
+        log().error("Scene \"" + std::string(name) + "\" does not exist");
+        return false;
+    }
+    carryOutSceneLoad(std::string(name));
+    return true;
+}
+
+void Engine::publishStatics(std::string typeName, StaticFields fields) {
+    statics_[std::move(typeName)] = std::move(fields);
+}
+
+const Engine::StaticFields* Engine::statics(std::string_view typeName) const {
+    auto it = statics_.find(typeName);
+    return it == statics_.end() ? nullptr : &it->second;
+}
+
+void Engine::setScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+Camera* Engine::camera() const {
+    return scene_->findComponent<Camera>();
+}
+
+// ---- Template copies ------------------------------------------------------------------------
+
+namespace {
+
+// Points handles at parts of the original tree to the same parts of the copy.
+class CopyRemapper : public RefVisitor {
+public:
+    std::unordered_map<const Object*, Object*> objects;
+    std::unordered_map<const Component*, Component*> components;
+
+    using RefVisitor::field;
+    void field(std::string_view, AnyRef& ref) override {
+        if (Component* c = ref.component()) {
+            if (auto it = components.find(c); it != components.end()) ref.retarget(it->second);
+        } else if (Object* o = ref.object()) {
+            if (auto it = objects.find(o); it != objects.end()) ref.retarget(it->second);
+        }
+    }
+};
+
+void copyTree(const Object& original, Object& copy, CopyRemapper& remap) {
+    remap.objects[&original] = &copy;
+    copy.tag = original.tag;
+    copy.transform().localPosition = original.transform().localPosition;
+    copy.transform().localRotation = original.transform().localRotation;
+    copy.transform().localScale = original.transform().localScale;
+    for (auto& component : original.components()) {
+        Component& cloned = copy.attach(component->clone());
+        remap.components[component.get()] = &cloned;
+    }
+    for (Object* child : original.children()) {
+        Object& childCopy = copy.createChild(child->name);
+        copyTree(*child, childCopy, remap);
+        if (!child->activeSelf()) childCopy.setActive(false);
+    }
+}
+
+}  // namespace
+
+Object& Engine::instantiate(const Object& original, Object* parent) {
+    // Built as a unit: nothing wakes until every handle points where it should.
+    bool wasBuilding = scene_->building_;
+    scene_->building_ = true;
+    Object& root = scene_->create(original.name, parent);
+    CopyRemapper remap;
+    copyTree(original, root, remap);
+    if (!original.activeSelf()) root.setActive(false);
+    for (auto& [from, to] : remap.components) to->fields(remap);
+    scene_->building_ = wasBuilding;
+    if (!wasBuilding) awakeTree(root);
+    return root;
+}
+
+Object& Engine::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+    bool wasBuilding = scene_->building_;
+    scene_->building_ = true;
+    Object& root = instantiate(original, parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    scene_->building_ = wasBuilding;
+    if (!wasBuilding) awakeTree(root);
+    return root;
+}
+
+void Engine::awakeIfActive(Component& component) {
+    if (component.awoken_ || !component.object_->activeInHierarchy()) return;
+    component.awoken_ = true;
+    component.lastActive_ = component.isActiveAndEnabled();
+    component.awake();
+}
+
+void Engine::awakeTree(Object& root) {
+    std::vector<Component*> pending;
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) pending.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (Component* c : pending) awakeIfActive(*c);
+}
+
+void Engine::activeChanged(Object& root) {
+    awakeTree(root);
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) {
+            bool now = c->isActiveAndEnabled();
+            if (now == c->lastActive_ || !c->awoken_) continue;
+            c->lastActive_ = now;
+            // Sequences end with their component's object going inactive.
+            if (!now) c->stopAllSequences();
+            c->enabledChanged(now);
+        }
+        for (Object* child : o->children_) stack.push_back(child);
+    }
+}
+
+// ---- The frame ------------------------------------------------------------------------------
+
+void Engine::frame(double deltaTime, const FrameInput& input) {
+    time_.deltaTime = deltaTime;
+    time_.time += deltaTime;
+    ++time_.frameCount;
+    startPending();
+    runFixedSteps();
+    dispatchInput(input);
+    forEachActive([](Component& c) { c.update(); });
+    stepSequences();
+    forEachActive([](Component& c) { c.lateUpdate(); });
+    forEachActive([](Component& c) { c.gui(); });
+    endOfFrame();
+}
+
+void Engine::forEachActive(const std::function<void(Component&)>& call) {
+    auto& objects = scene_->objects_;
+    // Objects created during the pass wait for the next frame; indices stay valid as the list
+    // only grows during a frame.
+    std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& o = *objects[i];
+        if (o.pendingRemoval_ || !o.activeInHierarchy()) continue;
+        auto& components = o.components_;
+        std::size_t n = components.size();
+        for (std::size_t j = 0; j < n; ++j) {
+            Component& c = *components[j];
+            if (c.started_ && c.enabled && !c.pendingRemoval_ && o.activeInHierarchy()) call(c);
+        }
+    }
+}
+
+void Engine::startPending() {
+    auto& objects = scene_->objects_;
+    // A start may create objects; they start in this same pass, before their first update.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Object& o = *objects[i];
+        if (o.pendingRemoval_ || !o.activeInHierarchy()) continue;
+        for (std::size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (c.started_ || !c.awoken_ || !c.isActiveAndEnabled()) continue;
+            c.started_ = true;
+            c.start();
+        }
+    }
+}
+
+void Engine::runFixedSteps() {
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator >= time_.fixedDeltaTime - 1e-9 && steps < 8) {
+        time_.fixedAccumulator -= time_.fixedDeltaTime;
+        ++steps;
+        forEachActive([](Component& c) { c.fixedUpdate(); });
+        detectTriggers();
+    }
+    // A long stall does not replay its whole backlog.
+    if (steps == 8) time_.fixedAccumulator = 0;
+}
+
+namespace {
+
+void tellBoth(BoxCollider& a, BoxCollider& b, bool entering) {
+    auto tell = [entering](Object& target, BoxCollider& other) {
+        auto& components = target.components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            Component& c = *components[i];
+            if (!c.isActiveAndEnabled()) continue;
+            entering ? c.triggerEnter(other) : c.triggerLeave(other);
+        }
+    };
+    tell(a.object(), b);
+    tell(b.object(), a);
+}
+
+}  // namespace
+
+void Engine::detectTriggers() {
+    std::vector<BoxCollider*> colliders;
+    for (auto& o : scene_->objects_) {
+        if (o->pendingRemoval_) continue;
+        for (auto& c : o->components_)
+            if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && box->live())
+                colliders.push_back(box);
+    }
+    std::vector<WorldBox> boxes;
+    boxes.reserve(colliders.size());
+    for (BoxCollider* c : colliders) boxes.push_back(c->worldBox());
+
+    std::vector<Overlap> now;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        if (!colliders[i]->isTrigger) continue;
+        for (std::size_t j = 0; j < colliders.size(); ++j) {
+            if (i == j || (colliders[j]->isTrigger && j < i)) continue;
+            if (&colliders[i]->object() == &colliders[j]->object()) continue;
+            if (overlaps(boxes[i], boxes[j])) now.push_back({colliders[i], colliders[j]});
+        }
+    }
+    auto same = [](const Overlap& a, const Overlap& b) {
+        return (a.trigger.get() == b.trigger.get() && a.other.get() == b.other.get()) ||
+               (a.trigger.get() == b.other.get() && a.other.get() == b.trigger.get());
+    };
+    auto contains = [&](const std::vector<Overlap>& list, const Overlap& pair) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Overlap& o) { return same(o, pair); });
+    };
+    std::vector<Overlap> before = std::move(overlaps_);
+    overlaps_ = now;
+    for (const Overlap& pair : before) {
+        // A collider that went away has no one left to tell.
+        if (!pair.trigger || !pair.other || contains(now, pair)) continue;
+        tellBoth(*pair.trigger, *pair.other, false);
+    }
+    for (const Overlap& pair : now) {
+        if (contains(before, pair) || !pair.trigger || !pair.other) continue;
+        tellBoth(*pair.trigger, *pair.other, true);
+    }
+}
+
+void Engine::stepSequences() {
+    auto& objects = scene_->objects_;
+    std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& o = *objects[i];
+        for (std::size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            for (std::size_t k = 0; k < c.sequences_.size(); ++k) {
+                Sequence& s = c.sequences_[k];
+                if (s.cancelled() || s.done() || !s.due(time_.time, time_.frameCount)) continue;
+                if (!c.isActiveAndEnabled()) continue;
+                c.sequences_[k].step(time_.frameCount);
+            }
+        }
+    }
+    for (auto& o : objects)
+        for (auto& c : o->components_)
+            std::erase_if(c->sequences_, [](Sequence& s) { return s.done() || s.cancelled(); });
+}
+
+void Engine::endOfFrame() {
+    scene_->sweep();
+    if (pendingScene_) {
+        std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        carryOutSceneLoad(name);
+    }
+}
+
+void Engine::carryOutSceneLoad(const std::string& name) {
+    auto next = std::make_unique<Scene>(this, name);
+    // Survivors move over whole, keeping their order, components and running sequences.
+    std::vector<Object*> moving;
+    for (auto& o : scene_->objects_)
+        if (!o->pendingRemoval_ && o->survivesSceneChange()) moving.push_back(o.get());
+    for (Object* o : moving) next->adopt(scene_->release(*o));
+    for (auto& o : scene_->objects_) o->destroy();
+    scene_->sweep();
+    scene_ = std::move(next);
+    overlaps_.clear();
+    pressed_.reset();
+    hovered_.reset();
+    dragging_.reset();
+    tapArea_.reset();
+
+    scene_->building_ = true;
+    sceneBuilders_[name](*this, *scene_);
+    scene_->building_ = false;
+    std::vector<Object*> roots;
+    for (auto& o : scene_->objects_)
+        if (!o->parent()) roots.push_back(o.get());
+    for (Object* root : roots) awakeTree(*root);
+    for (std::size_t i = 0; i < scene_->objects_.size(); ++i) {
+        Object& o = *scene_->objects_[i];
+        for (std::size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (c.awoken_ && !c.pendingRemoval_) c.sceneLoaded();
+        }
+    }
+    store().checkpoint();
+}
+
+// ---- Taps -----------------------------------------------------------------------------------
+
+namespace {
+
+struct UiHit {
+    Object* object = nullptr;
+    int order = 0;
+    long long rank = -1;
+};
+
+Vec2 toCanvas(Vec2 screen, float scale, int screenHeight) {
+    return {screen.x / scale, (static_cast<float>(screenHeight) - screen.y) / scale};
+}
+
+bool takesTaps(const Object& o) {
+    if (auto* image = o.getComponent<Image>(); image && image->raycastTarget && image->enabled)
+        return true;
+    if (auto* text = o.getComponent<Text>(); text && text->raycastTarget && text->enabled)
+        return true;
+    return false;
+}
+
+}  // namespace
+
+Object* Engine::hitTest(Vec2 screen) const {
+    // Interface first: the last drawn element under the point, on the highest canvas.
+    UiHit best;
+    long long rank = 0;
+    for (auto& o : scene_->objects_) {
+        ++rank;
+        if (o->pendingRemoval_ || !o->activeInHierarchy() || !takesTaps(*o)) continue;
+        auto* rect = o->getComponent<RectTransform>();
+        Canvas* canvas = rect ? rect->canvas() : nullptr;
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
+        if (!rect->canvasRect().contains(toCanvas(screen, scale, screenHeight_))) continue;
+        if (!best.object || canvas->sortingOrder > best.order ||
+            (canvas->sortingOrder == best.order && rank > best.rank))
+            best = {o.get(), canvas->sortingOrder, rank};
+    }
+    if (best.object) return best.object;
+
+    Camera* cam = camera();
+    if (!cam) return nullptr;
+    Vec3 origin, direction;
+    cam->screenRay(screen, screenWidth_, screenHeight_, origin, direction);
+    Object* nearest = nullptr;
+    float nearestDistance = 1e30f;
+    for (auto& o : scene_->objects_) {
+        if (o->pendingRemoval_) continue;
+        for (auto& c : o->components_) {
+            auto* box = dynamic_cast<BoxCollider*>(c.get());
+            if (!box || !box->live()) continue;
+            if (auto t = rayHit(box->worldBox(), origin, direction); t && *t < nearestDistance) {
+                nearestDistance = *t;
+                nearest = o.get();
+            }
+        }
+    }
+    return nearest;
+}
+
+std::optional<Vec2> Engine::tapPoint(const Object& object) const {
+    if (auto* rect = object.getComponent<RectTransform>()) {
+        Canvas* canvas = rect->canvas();
+        float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
+        Vec2 c = rect->canvasRect().center();
+        return Vec2{c.x * scale, static_cast<float>(screenHeight_) - c.y * scale};
+    }
+    Camera* cam = camera();
+    auto* box = object.getComponent<BoxCollider>();
+    if (!cam || !box) return std::nullopt;
+    Vec2 screen;
+    if (!cam->worldToScreen(box->worldBox().center, screenWidth_, screenHeight_, screen)) {
+        return std::nullopt;
+    }
+    return screen;
+}
+
+namespace {
+
+template <class Call>
+void tellObject(Object* target, Call call) {
+    if (!target) return;
+    auto& components = target->components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.isActiveAndEnabled()) call(c);
+    }
+}
+
+}  // namespace
+
+void Engine::pointerPress(Vec2 screen) {
+    Object* hit = hitTest(screen);
+    pressed_ = hit;
+    if (!hit) return;
+    if (auto* view = hit->getComponentInParent<ScrollView>(); view && view->isActiveAndEnabled()) {
+        Canvas* canvas = view->object().getComponentInParent<Canvas>();
+        float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
+        dragging_ = &view->object();
+        view->beginDrag(toCanvas(screen, scale, screenHeight_));
+        tellObject(dragging_.get(), [](Component& c) { c.dragBegin(); });
+    }
+    tellObject(hit, [](Component& c) { c.press(); });
+}
+
+void Engine::pointerMove(Vec2 screen) {
+    Object* hit = hitTest(screen);
+    if (hit != hovered_.get()) {
+        tellObject(hovered_.get(), [](Component& c) { c.pointerLeave(); });
+        hovered_ = hit;
+        tellObject(hit, [](Component& c) { c.pointerEnter(); });
+    }
+    if (Object* dragged = dragging_.get()) {
+        if (auto* view = dragged->getComponent<ScrollView>()) {
+            Canvas* canvas = dragged->getComponentInParent<Canvas>();
+            float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
+            view->drag(toCanvas(screen, scale, screenHeight_), static_cast<float>(time_.deltaTime));
+        }
+    }
+}
+
+void Engine::pointerRelease(Vec2 screen) {
+    if (Object* dragged = dragging_.get()) {
+        if (auto* view = dragged->getComponent<ScrollView>()) view->endDrag();
+        tellObject(dragged, [](Component& c) { c.dragEnd(); });
+        dragging_.reset();
+    }
+    Object* pressed = pressed_.get();
+    pressed_.reset();
+    if (!pressed) return;
+    bool over = hitTest(screen) == pressed;
+    tellObject(pressed, [](Component& c) { c.release(); });
+    if (over) tellObject(pressed, [](Component& c) { c.click(); });
+}
+
+void Engine::dispatchInput(const FrameInput& input) {
+    backDown_ = input.backDown;
+    if (input.backDown) backHeld_ = true;
+    if (input.backUp) backHeld_ = false;
+    for (const PointerEvent& e : input.pointer) {
+        switch (e.kind) {
+            case PointerEvent::Kind::Press:
+                pointerPress(e.screen);
+                break;
+            case PointerEvent::Kind::Move:
+                pointerMove(e.screen);
+                break;
+            case PointerEvent::Kind::Release:
+                pointerRelease(e.screen);
+                break;
+        }
+    }
+    Object* area = tapArea_.get();
+    if (area && area->activeInHierarchy()) {
+        auto* box = area->getComponent<BoxCollider>();
+        bool takes = box && box->live();
+        if (input.tapAreaPress && takes) tellObject(area, [](Component& c) { c.press(); });
+        if (input.tapAreaRelease && takes) {
+            tellObject(area, [](Component& c) { c.release(); });
+            tellObject(area, [](Component& c) { c.click(); });
+        }
+    }
+}
+
+}  // namespace rs

@@ -1,0 +1,174 @@
+// The engine: game time, the current scene, templates, input, and the order of a frame's moments.
+//
+// One frame, in this order:
+//   1. Time advances by the frame's duration.
+//   2. Start: every active component that has not started yet starts (so a component added
+//      during the previous frame starts before its first update).
+//   3. Fixed steps, as many as the accumulated time needs (0.02 s each): fixedUpdate on every
+//      active component, then trigger enter and leave from the colliders' overlaps.
+//   4. Input: the back key's state for the frame; taps: press, then release and click.
+//   5. update on every active component.
+//   6. Timed sequences whose wait has passed take their next step.
+//   7. lateUpdate on every active component (scroll views glide here).
+//   8. The GUI pass.
+//   9. End of frame: objects and components marked for removal go; a requested scene change is
+//      carried out (old objects go except survivors, the new scene is built, every component is
+//      created, then sceneLoaded runs on every live component; they start in the next frame).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/audio_backend.h"
+#include "platform/date_time.h"
+#include "platform/draw_list.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/object_list.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+#include "platform/templates.h"
+
+namespace rs {
+
+class BoxCollider;
+class Camera;
+
+struct GameTime {
+    double deltaTime = 0;
+    double fixedDeltaTime = 0.02;
+    double time = 0;  // game time since start
+    long long frameCount = 0;
+    double fixedAccumulator = 0;
+};
+
+// What the running platform offers besides the engine itself.
+struct EngineServices {
+    SettingsStore* store = nullptr;  // required
+    AudioBackend* audio = nullptr;   // null: silence
+    Log* log = nullptr;              // required
+};
+
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Engine&, Scene&)>;
+    using StaticFields = std::function<void(FieldVisitor&)>;
+
+    explicit Engine(EngineServices services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return *services_.log; }
+    SettingsStore& store() { return *services_.store; }
+    AudioBackend& audio() { return *audio_; }
+    Random& random() { return random_; }
+    const GameTime& time() const { return time_; }
+    const double* clock() const { return &time_.time; }
+    DateTime localNow() const { return clock_.now(time_.time); }
+    void setLocalDate(const DateTime& moment) { clock_.override(moment, time_.time); }
+
+    // Scenes by exact name.
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const {
+        return sceneBuilders_.count(std::string(name)) > 0;
+    }
+    // Carried out at the end of the frame. An unknown name logs an error and changes nothing.
+    void loadScene(std::string_view name);
+    // Carried out now: for start-up and tests, between frames.
+    bool loadSceneNow(std::string_view name);
+    Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
+    TemplateLibrary& templates() { return templates_; }
+
+    // A copy of a template (or of any object tree) in the current scene.
+    Object& instantiate(const Object& original, Object* parent = nullptr);
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation,
+                        Object* parent = nullptr);
+
+    // Advances one frame of `deltaTime` seconds with this frame's input.
+    void frame(double deltaTime, const FrameInput& input = {});
+
+    // The screen the scene is shown on, in pixels.
+    void setScreenSize(int width, int height);
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    Camera* camera() const;
+
+    // The back key, as components read it during the frame.
+    bool backKeyDown() const { return backDown_; }
+    bool backKeyHeld() const { return backHeld_; }
+
+    // Tap targets: interface elements in front of the world.
+    Object* hitTest(Vec2 screen) const;
+    // Screen centre of what a tap on this object would hit, if it is on screen.
+    std::optional<Vec2> tapPoint(const Object& object) const;
+    // The object the current tap went down on, until it is released.
+    Object* pressedObject() const { return pressed_.get(); }
+    // The object set as the run's tap area (Space taps it).
+    void setTapArea(Object* object) { tapArea_ = object; }
+
+    // What the frame shows.
+    void buildDrawList(DrawList& list) const;
+
+    // Frame pacing the game asks for; the window front end reads them.
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+
+    // Static fields of game components, published by component type name.
+    void publishStatics(std::string typeName, StaticFields fields);
+    const StaticFields* statics(std::string_view typeName) const;
+
+    // Live objects in the current scene.
+    std::size_t liveObjectCount() const { return scene_->objects().size(); }
+    long long nextSerial() { return ++serial_; }
+
+private:
+    friend class Object;
+    friend class ObjectList;
+
+    void startPending();
+    void runFixedSteps();
+    void detectTriggers();
+    void dispatchInput(const FrameInput& input);
+    void pointerPress(Vec2 screen);
+    void pointerRelease(Vec2 screen);
+    void pointerMove(Vec2 screen);
+    void forEachActive(const std::function<void(Component&)>& call);
+    void stepSequences();
+    void endOfFrame();
+    void carryOutSceneLoad(const std::string& name);
+    void awakeTree(Object& root);
+    void awakeIfActive(Component& component);
+    void activeChanged(Object& root);
+
+    EngineServices services_;
+    std::unique_ptr<AudioBackend> silence_;
+    AudioBackend* audio_;
+    Random random_;
+    LocalClock clock_;
+    GameTime time_;
+    std::map<std::string, SceneBuilder> sceneBuilders_;
+    std::map<std::string, StaticFields, std::less<>> statics_;
+    std::unique_ptr<Scene> scene_;
+    TemplateLibrary templates_{this};
+    std::optional<std::string> pendingScene_;
+    long long serial_ = 0;
+    int screenWidth_ = 540, screenHeight_ = 960;
+    bool backDown_ = false, backHeld_ = false;
+    Ref<Object> pressed_;
+    Ref<Object> hovered_;
+    Ref<Object> dragging_;
+    Ref<Object> tapArea_;
+    struct Overlap {
+        Ref<BoxCollider> trigger, other;
+    };
+    std::vector<Overlap> overlaps_;
+};
+
+}  // namespace rs

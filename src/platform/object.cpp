@@ -1,0 +1,154 @@
+// Objects, their hierarchy and their transforms.
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/object_list.h"
+
+namespace rs {
+
+Vec3 Transform::position() const {
+    return transformPoint({0, 0, 0});
+}
+
+void Transform::setPosition(Vec3 world) {
+    Object* parent = owner_.parent();
+    localPosition = parent ? parent->transform().inverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    Object* parent = owner_.parent();
+    return parent ? parent->transform().rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(Quat world) {
+    Object* parent = owner_.parent();
+    localRotation = parent ? parent->transform().rotation().inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    Object* parent = owner_.parent();
+    return parent ? scaled(parent->transform().lossyScale(), localScale) : localScale;
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = Mat4::trs(localPosition, localRotation, localScale);
+    Object* parent = owner_.parent();
+    return parent ? parent->transform().localToWorld() * local : local;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 p = localPosition + localRotation.rotate(scaled(localScale, local));
+    Object* parent = owner_.parent();
+    return parent ? parent->transform().transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Object* parent = owner_.parent();
+    Vec3 p = parent ? parent->transform().inverseTransformPoint(world) : world;
+    Vec3 unrotated = localRotation.inverse().rotate(p - localPosition);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, localScale.x), safeDiv(unrotated.y, localScale.y),
+            safeDiv(unrotated.z, localScale.z)};
+}
+
+Object::Object(ObjectList& owner, std::string objectName)
+    : name(std::move(objectName)), owner_(&owner) {}
+
+Object::~Object() = default;
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);
+}
+
+Object* Object::child(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+Object* Object::findChild(std::string_view childName) const {
+    for (Object* c : children_)
+        if (c->name == childName) return c;
+    return nullptr;
+}
+
+bool Object::isDescendantOf(const Object& ancestor) const {
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+void Object::setParent(Object* newParent, bool keepWorld) {
+    if (newParent == parent_ || newParent == this ||
+        (newParent && newParent->isDescendantOf(*this)))
+        return;
+    Vec3 worldPosition = transform_.position();
+    Quat worldRotation = transform_.rotation();
+    Vec3 worldScale = transform_.lossyScale();
+    bool wasActive = activeInHierarchy();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        transform_.setPosition(worldPosition);
+        transform_.setRotation(worldRotation);
+        Vec3 parentScale = parent_ ? parent_->transform().lossyScale() : Vec3{1, 1, 1};
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        transform_.localScale = {safeDiv(worldScale.x, parentScale.x),
+                                 safeDiv(worldScale.y, parentScale.y),
+                                 safeDiv(worldScale.z, parentScale.z)};
+    }
+    if (wasActive != activeInHierarchy())
+        if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);
+}
+
+Object& Object::createChild(std::string childName) {
+    return owner_->create(std::move(childName), this);
+}
+
+Component& Object::attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (Engine* e = engine(); e && !owner_->building()) e->awakeIfActive(ref);
+    return ref;
+}
+
+void Object::removeComponent(Component& component) {
+    if (component.object_ != this) return;
+    component.pendingRemoval_ = true;
+    component.stopAllSequences();
+}
+
+Component* Object::getComponentByName(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+void Object::destroy() {
+    if (pendingRemoval_) return;
+    pendingRemoval_ = true;
+    for (auto& c : components_) c->stopAllSequences();
+    for (Object* c : children_) c->destroy();
+}
+
+bool Object::survivesSceneChange() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->survives_) return true;
+    return false;
+}
+
+Engine* Object::engine() const {
+    return owner_->engine();
+}
+
+}  // namespace rs

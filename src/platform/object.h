@@ -1,0 +1,139 @@
+// Scene objects: name, tag, active flag, place in the hierarchy, transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace rs {
+
+class ObjectList;
+class Engine;
+
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(owner) {}
+
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 lossyScale() const;
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    // Turn about the vertical axis by `degrees`, in the object's own frame.
+    void rotateY(float degrees) { localRotation = localRotation * Quat::yaw(degrees); }
+
+private:
+    Object& owner_;
+};
+
+class Object {
+public:
+    Object(ObjectList& owner, std::string name);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    std::string name;
+    std::string tag;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    Object* child(std::size_t index) const;
+    Object* findChild(std::string_view childName) const;  // direct children only
+    // Keeps the world placement when `keepWorld`; else the local values are kept.
+    void setParent(Object* newParent, bool keepWorld = true);
+    bool isDescendantOf(const Object& ancestor) const;
+
+    // A new object in the same scene (or template), as the last child of this one.
+    Object& createChild(std::string childName);
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> component);
+    // Taken off at the end of the frame.
+    void removeComponent(Component& component);
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    Component* getComponentByName(std::string_view typeName) const;
+    template <class T>
+    T* getComponentInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = true) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Removal takes effect at the end of the frame, for this object and everything below it.
+    void destroy();
+    bool pendingRemoval() const { return pendingRemoval_; }
+    // Roots marked so are carried over into the next scene with everything below them.
+    void surviveSceneChange() { survives_ = true; }
+    bool survivesSceneChange() const;
+
+    ObjectList& owner() const { return *owner_; }
+    Engine* engine() const;
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+    long long serial() const { return serial_; }
+
+private:
+    friend class ObjectList;
+    friend class Scene;
+    friend class Engine;
+
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Object* child : children_) child->collectInChildren(out, includeInactive);
+    }
+    void notifyActiveChanged();
+
+    ObjectList* owner_;
+    Transform transform_{*this};
+    bool activeSelf_ = true;
+    bool pendingRemoval_ = false;
+    bool survives_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    long long serial_ = 0;
+};
+
+}  // namespace rs

@@ -1,0 +1,69 @@
+// Owns a set of objects in creation order: a scene's, or the templates'.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace rs {
+
+class Engine;
+
+class ObjectList {
+public:
+    explicit ObjectList(Engine* engine) : engine_(engine) {}
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+    virtual ~ObjectList();
+
+    Object& create(std::string name, Object* parent = nullptr);
+    // Live objects in creation order (those pending removal included until the frame ends).
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+    Object* find(std::string_view name) const;        // first active object with that name
+    Object* findAny(std::string_view name) const;     // ... active or not
+    Object* findWithTag(std::string_view tag) const;  // first active object with that tag
+    int count(std::string_view name) const;           // live objects of that name
+    template <class T>
+    T* findComponent() const {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy())
+                if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    // First active object carrying a component of that type name.
+    Object* findWithComponent(std::string_view typeName) const;
+
+    Engine* engine() const { return engine_; }
+    // While building, components wait with their creation moment until the build is done.
+    bool building() const { return building_; }
+
+protected:
+    friend class Object;
+    friend class Engine;
+
+    void adopt(std::unique_ptr<Object> object);
+    std::unique_ptr<Object> release(Object& object);
+    // Removes what was marked for removal; returns how many objects went.
+    int sweep();
+
+    Engine* engine_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    bool building_ = false;
+};
+
+// A scene: loaded by its exact name; owns its objects.
+class Scene : public ObjectList {
+public:
+    Scene(Engine* engine, std::string name) : ObjectList(engine), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+}  // namespace rs

@@ -1,0 +1,94 @@
+// Draws a DrawList with SDL_RenderGeometry: the world's boxes as flat-shaded faces painted far to
+// near, then the interface's quads and texts in their order.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/glyph_cache.h"
+#include "platform/sdl/sprites.h"
+
+namespace rs {
+
+class Log;
+
+// The visible faces of a frame's boxes as triangles in pixels, in painting order. Kept between
+// frames so its buffers are reused.
+class BoxMesher {
+public:
+    void build(const DrawList& list, int width, int height);
+    const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+
+    static constexpr float kAmbient = 0.5f;
+    static constexpr float kDiffuse = 0.5f;
+
+private:
+    struct ClipPoint {
+        float x, y, z, w;
+    };
+    struct Face {
+        float depth;
+        int first, count;
+    };
+    struct Frame {
+        const Mat4* viewProjection;
+        Vec3 toLight;
+        float orientation;  // -1 when the camera mirrors the world
+        float width, height;
+    };
+
+    void addBox(const Frame& frame, const DrawBox& box);
+    void addFace(const Frame& frame, const ClipPoint* corners, float orientation, SDL_Color color);
+    SDL_FPoint toPixels(const Frame& frame, const ClipPoint& p) const;
+
+    std::vector<Face> faces_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<SDL_FPoint> projected_;
+};
+
+// Interface quads, batched into one SDL_RenderGeometry call per run of the same texture.
+class UiBatch {
+public:
+    explicit UiBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+    void addQuad(SDL_Texture* texture, const SDL_FRect& rect, const SDL_FRect& uv, SDL_Color color);
+    // A 3x3 grid whose corners keep `corner` pixels of the rect for `share` of the texture.
+    void addNineSlice(SDL_Texture* texture, const SDL_FRect& rect, float corner, float share,
+                      SDL_Color color);
+    void flush();
+
+private:
+    void use(SDL_Texture* texture);
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+class FrameRenderer {
+public:
+    FrameRenderer(SDL_Renderer* renderer, Log& log);
+    // Draws into the current render target, `width` x `height` pixels; does not present.
+    void draw(const DrawList& list, int width, int height);
+
+private:
+    struct UiScale {
+        float x, y, shortSide;
+    };
+    void drawQuad(const DrawQuad& quad, const UiScale& scale);
+    void drawText(const DrawText& text, const UiScale& scale);
+
+    SDL_Renderer* renderer_;
+    SpriteSet sprites_;
+    std::unique_ptr<GlyphCache> glyphs_;
+    BoxMesher boxes_;
+    UiBatch ui_;
+    std::vector<PlacedGlyph> placed_;
+};
+
+}  // namespace rs

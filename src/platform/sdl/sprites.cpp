@@ -1,0 +1,134 @@
+// Procedural sprites: each shape is a signed distance in the unit square, turned into antialiased
+// coverage at every level's own resolution so no level is a blurred copy of another.
+#include "platform/sdl/sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace rs {
+
+namespace {
+
+struct P {
+    float x, y;
+};
+
+constexpr std::array<int, 5> kLevelSizes = {16, 32, 64, 128, 256};
+constexpr float kCornerRadius = kCornerShare;
+constexpr float kPanelRim = 5.0f / 128.0f;
+constexpr float kPanelRimShade = 0.72f;
+
+float distanceToSegment(P p, P a, P b) {
+    float abx = b.x - a.x, aby = b.y - a.y;
+    float t = std::clamp(((p.x - a.x) * abx + (p.y - a.y) * aby) / (abx * abx + aby * aby), 0.f, 1.f);
+    return std::hypot(p.x - (a.x + abx * t), p.y - (a.y + aby * t));
+}
+
+float roundedBoxDistance(P p) {
+    float inner = 0.5f - kCornerRadius;
+    float qx = std::abs(p.x - 0.5f) - inner, qy = std::abs(p.y - 0.5f) - inner;
+    float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+    return outside + std::min(std::max(qx, qy), 0.f) - kCornerRadius;
+}
+
+float strokeDistance(P p, std::initializer_list<std::array<P, 2>> segments, float halfWidth) {
+    float d = 1e9f;
+    for (const auto& s : segments) d = std::min(d, distanceToSegment(p, s[0], s[1]));
+    return d - halfWidth;
+}
+
+// Signed distance, negative inside, in unit-square units.
+float shapeDistance(SpriteShape shape, P p) {
+    switch (shape) {
+        case SpriteShape::Round:
+        case SpriteShape::Panel: return roundedBoxDistance(p);
+        case SpriteShape::Circle: return std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.5f;
+        case SpriteShape::Check:
+            return strokeDistance(
+                p, {{P{0.20f, 0.53f}, P{0.41f, 0.73f}}, {P{0.41f, 0.73f}, P{0.80f, 0.30f}}}, 0.08f);
+        case SpriteShape::ArrowLeft:
+            return strokeDistance(p,
+                                  {{P{0.20f, 0.50f}, P{0.80f, 0.50f}},
+                                   {P{0.20f, 0.50f}, P{0.46f, 0.24f}},
+                                   {P{0.20f, 0.50f}, P{0.46f, 0.76f}}},
+                                  0.07f);
+    }
+    return 1;
+}
+
+uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+// The panel's rim is darker so a tinted panel shows a slight border of its own colour.
+float shade(SpriteShape shape, float distanceTexels, float size) {
+    if (shape != SpriteShape::Panel) return 1;
+    float depth = -distanceTexels - kPanelRim * size;
+    return kPanelRimShade + (1 - kPanelRimShade) * std::clamp(depth + 0.5f, 0.f, 1.f);
+}
+
+SpriteFit fitOf(SpriteShape shape) {
+    switch (shape) {
+        case SpriteShape::Round:
+        case SpriteShape::Panel: return SpriteFit::NineSlice;
+        case SpriteShape::Circle: return SpriteFit::Stretch;
+        case SpriteShape::Check:
+        case SpriteShape::ArrowLeft: return SpriteFit::Icon;
+    }
+    return SpriteFit::Stretch;
+}
+
+}  // namespace
+
+std::vector<uint8_t> spritePixels(SpriteShape shape, int size) {
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4);
+    float n = float(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = shapeDistance(shape, {(float(x) + 0.5f) / n, (float(y) + 0.5f) / n}) * n;
+            uint8_t grey = toByte(shade(shape, d, n));
+            uint8_t* px = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            px[0] = px[1] = px[2] = grey;
+            px[3] = toByte(0.5f - d);
+        }
+    return rgba;
+}
+
+SDL_Texture* SpriteSet::Sprite::levelFor(float texels) const {
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (float(sizes[i]) >= texels) return levels[i].get();
+    return levels.back().get();
+}
+
+SpriteSet::SpriteSet(SDL_Renderer* renderer) {
+    const std::pair<std::string_view, SpriteShape> named[] = {{"round", SpriteShape::Round},
+                                                              {"panel", SpriteShape::Panel},
+                                                              {"circle", SpriteShape::Circle},
+                                                              {"check", SpriteShape::Check},
+                                                              {"arrow-left", SpriteShape::ArrowLeft}};
+    for (auto [name, shape] : named) {
+        Sprite sprite{shape, fitOf(shape), {}, {}};
+        for (int size : kLevelSizes) {
+            std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture(
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size,
+                                  size),
+                &SDL_DestroyTexture);
+            if (!texture) break;
+            auto pixels = spritePixels(shape, size);
+            SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), size * 4);
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+            sprite.levels.push_back(std::move(texture));
+            sprite.sizes.push_back(size);
+        }
+        // Without textures the sprite is simply unknown and its quads become plain fills.
+        if (!sprite.levels.empty()) sprites_.emplace_back(name, std::move(sprite));
+    }
+}
+
+const SpriteSet::Sprite* SpriteSet::find(std::string_view name) const {
+    for (const auto& [key, sprite] : sprites_)
+        if (key == name) return &sprite;
+    return nullptr;
+}
+
+}  // namespace rs

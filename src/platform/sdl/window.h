@@ -1,0 +1,41 @@
+// The desktop window: draws a frame's DrawList and turns mouse, touch and keys into FrameInput.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/draw_list.h"
+#include "platform/input.h"
+
+namespace rs {
+
+class Log;
+
+struct WindowOptions {
+    int width = 540, height = 960;  // logical size; HiDPI screens get more pixels
+    bool fullscreen = false;
+    bool vsync = true;  // off only to measure how long a frame takes to draw
+    std::string title = "Railstop";
+};
+
+class Window {
+public:
+    // Returns nullptr (after logging why) when no display can be opened.
+    static std::unique_ptr<Window> open(const WindowOptions& options, Log& log);
+    virtual ~Window() = default;
+
+    // Gathers this frame's input. Returns false once the user closed the window.
+    virtual bool poll(FrameInput& input) = 0;
+    // True while the window is minimised or hidden: the game holds still.
+    virtual bool paused() const = 0;
+    // Size in drawable pixels; pointer positions in FrameInput are in these pixels too.
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    virtual void draw(const DrawList& list) = 0;
+    // The last drawn frame, as PNG or BMP by the file's extension.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    // Seconds since an arbitrary start, from a monotonic clock.
+    virtual double seconds() const = 0;
+};
+
+}  // namespace rs

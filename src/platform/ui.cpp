@@ -1,0 +1,183 @@
+// Interface layout: anchors and offsets resolved up to the canvas.
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+
+namespace rs {
+
+float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    return std::min(static_cast<float>(screenWidth) / referenceResolution.x,
+                    static_cast<float>(screenHeight) / referenceResolution.y);
+}
+
+void RectTransform::setSizeDelta(Vec2 size) {
+    Vec2 position = anchoredPosition();
+    offsetMin = position - Vec2{size.x * pivot.x, size.y * pivot.y};
+    offsetMax = offsetMin + size;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec2 size = sizeDelta();
+    return offsetMin + Vec2{size.x * pivot.x, size.y * pivot.y};
+}
+
+void RectTransform::setAnchoredPosition(Vec2 position) {
+    Vec2 delta = position - anchoredPosition();
+    offsetMin = offsetMin + delta;
+    offsetMax = offsetMax + delta;
+}
+
+void RectTransform::place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt) {
+    anchorMin = anchorMax = anchor;
+    pivot = pivotAt;
+    offsetMin = position - Vec2{size.x * pivot.x, size.y * pivot.y};
+    offsetMax = offsetMin + size;
+}
+
+void RectTransform::stretch(Vec2 lowerLeft, Vec2 upperRight) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    offsetMin = lowerLeft;
+    offsetMax = upperRight;
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Object* parent = object().parent();
+    return parent ? parent->getComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    return object().getComponentInParent<Canvas>();
+}
+
+namespace {
+
+Vec2 screenSizeInCanvasUnits(const RectTransform& rect) {
+    Canvas* canvas = rect.canvas();
+    Engine* engine = rect.object().engine();
+    float w = engine ? static_cast<float>(engine->screenWidth()) : 1080;
+    float h = engine ? static_cast<float>(engine->screenHeight()) : 1920;
+    float scale = canvas ? canvas->scaleFactor(static_cast<int>(w), static_cast<int>(h)) : 1;
+    return {w / scale, h / scale};
+}
+
+}  // namespace
+
+// The rectangle before scale: the canvas object itself spans the whole screen.
+UiRect RectTransform::unscaledRect() const {
+    RectTransform* parent = parentRect();
+    if (!parent || object().getComponent<Canvas>()) {
+        return {{0, 0}, screenSizeInCanvasUnits(*this)};
+    }
+    UiRect p = parent->canvasRect();
+    Vec2 ps = p.size();
+    UiRect out;
+    out.min = p.min + Vec2{anchorMin.x * ps.x, anchorMin.y * ps.y} + offsetMin;
+    out.max = p.min + Vec2{anchorMax.x * ps.x, anchorMax.y * ps.y} + offsetMax;
+    return out;
+}
+
+UiRect RectTransform::canvasRect() const {
+    UiRect r = unscaledRect();
+    Vec3 scale = object().transform().localScale;
+    if (scale.x == 1 && scale.y == 1) return r;
+    Vec2 pivotPoint = r.min + Vec2{r.size().x * pivot.x, r.size().y * pivot.y};
+    UiRect out;
+    out.min =
+        pivotPoint + Vec2{(r.min.x - pivotPoint.x) * scale.x, (r.min.y - pivotPoint.y) * scale.y};
+    out.max =
+        pivotPoint + Vec2{(r.max.x - pivotPoint.x) * scale.x, (r.max.y - pivotPoint.y) * scale.y};
+    return out;
+}
+
+Vec2 RectTransform::localPosition() const {
+    RectTransform* parent = parentRect();
+    if (!parent) return anchoredPosition();
+    UiRect p = parent->unscaledRect();
+    Vec2 ps = p.size();
+    Vec2 anchorRef{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                   anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vec2 fromParentPivot{(anchorRef.x - parent->pivot.x) * ps.x,
+                         (anchorRef.y - parent->pivot.y) * ps.y};
+    return fromParentPivot + anchoredPosition();
+}
+
+void RectTransform::setLocalPosition(Vec2 position) {
+    setAnchoredPosition(anchoredPosition() + (position - localPosition()));
+}
+
+void RectTransform::fields(FieldVisitor& v) {
+    Vec3 anchored{anchoredPosition().x, anchoredPosition().y, 0};
+    Vec3 size{sizeDelta().x, sizeDelta().y, 0};
+    Vec3 lower{offsetMin.x, offsetMin.y, 0}, upper{offsetMax.x, offsetMax.y, 0};
+    v.field("anchoredPosition", anchored);
+    v.field("sizeDelta", size);
+    v.field("offsetMin", lower);
+    v.field("offsetMax", upper);
+}
+
+void Slider::setValue(float v) {
+    value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+}
+
+void Slider::fields(FieldVisitor& v) {
+    v.field("minValue", minValue);
+    v.field("maxValue", maxValue);
+    float current = value_;
+    v.field("value", current);
+    setValue(current);
+}
+
+void Scrollbar::setSize(float s) {
+    size_ = std::clamp(s, 0.0f, 1.0f);
+}
+
+void ScrollView::beginDrag(Vec2 canvasPoint) {
+    dragging_ = true;
+    lastPoint_ = canvasPoint;
+    velocity = {};
+}
+
+void ScrollView::drag(Vec2 canvasPoint, float deltaTime) {
+    if (!dragging_ || !content) return;
+    Vec2 delta = canvasPoint - lastPoint_;
+    if (!horizontal) delta.x = 0;
+    if (!vertical) delta.y = 0;
+    lastPoint_ = canvasPoint;
+    content->setAnchoredPosition(content->anchoredPosition() + delta);
+    if (deltaTime > 0) {
+        Vec2 now = delta * (1.0f / deltaTime);
+        velocity = velocity + (now - velocity) * std::min(1.0f, deltaTime * 10);
+    }
+}
+
+void ScrollView::endDrag() {
+    dragging_ = false;
+}
+
+void ScrollView::lateUpdate() {
+    if (dragging_ || !content) return;
+    float dt = static_cast<float>(engine().time().deltaTime);
+    if (!inertia) {
+        velocity = {};
+        return;
+    }
+    float keep = std::pow(decelerationRate, dt);
+    velocity = velocity * keep;
+    if (std::abs(velocity.x) < 1 && std::abs(velocity.y) < 1) velocity = {};
+    content->setAnchoredPosition(content->anchoredPosition() + velocity * dt);
+}
+
+void ScrollView::fields(FieldVisitor& v) {
+    v.field("content", content);
+    Vec3 vel{velocity.x, velocity.y, 0};
+    v.field("velocity", vel);
+    v.field("inertia", inertia);
+}
+
+}  // namespace rs

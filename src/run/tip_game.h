@@ -1,0 +1,15 @@
+// The first-run tip that pauses the first run of a new player.
+#pragma once
+
+#include "platform/component.h"
+
+namespace rs {
+
+class TipGame : public ComponentOf<TipGame> {
+public:
+    static constexpr std::string_view kTypeName = "TipGame";
+    // True while the tip is shown: the map holds still and taps are ignored.
+    static inline bool pausegame = false;
+};
+
+}  // namespace rs

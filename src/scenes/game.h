@@ -1,0 +1,13 @@
+// The whole game on an engine: its scenes, templates and run-wide flags.
+#pragma once
+
+namespace rs {
+
+class Engine;
+
+// Registers every scene and publishes the run-wide flags; load a scene by name afterwards.
+void registerGame(Engine& engine);
+// Clears the run-wide flags, as a fresh process has them.
+void resetRunFlags();
+
+}  // namespace rs

@@ -1,0 +1,60 @@
+// Scene-building helpers.
+#include "scenes/scene_kit.h"
+
+namespace rs::kit {
+
+Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView) {
+    Object& o = list.create("Main Camera");
+    o.tag = "MainCamera";
+    o.transform().localPosition = position;
+    o.transform().localRotation = Quat::euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+    auto& cam = o.addComponent<Camera>();
+    cam.fieldOfView = fieldOfView;
+    cam.background = palette::kSky;
+    return o;
+}
+
+Object& box(ObjectList& list, std::string name, Object* parent, Vec3 position, Vec3 size,
+            Color color) {
+    Object& o = list.create(std::move(name), parent);
+    o.transform().localPosition = position;
+    auto& mesh = o.addComponent<BoxMesh>();
+    mesh.size = size;
+    mesh.color = color;
+    return o;
+}
+
+Object& canvas(ObjectList& list, std::string name, int sortingOrder) {
+    Object& o = list.create(std::move(name));
+    o.addComponent<RectTransform>().stretch();
+    o.addComponent<Canvas>().sortingOrder = sortingOrder;
+    return o;
+}
+
+Object& panel(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
+    Object& o = parent.createChild(std::move(name));
+    o.addComponent<RectTransform>().place(anchor, position, size);
+    return o;
+}
+
+Object& image(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
+              std::string sprite) {
+    Object& o = panel(parent, std::move(name), anchor, position, size);
+    auto& img = o.addComponent<Image>();
+    img.color = color;
+    img.sprite = std::move(sprite);
+    return o;
+}
+
+Object& text(Object& parent, std::string name, std::string content, Vec2 anchor, Vec2 position,
+             Vec2 size, float fontSize, Color color, TextAlign align) {
+    Object& o = panel(parent, std::move(name), anchor, position, size);
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(content);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = align;
+    return o;
+}
+
+}  // namespace rs::kit

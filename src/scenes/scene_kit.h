@@ -1,0 +1,41 @@
+// Small helpers that read like a description of a scene: cameras, boxes, canvases and widgets.
+#pragma once
+
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/mesh.h"
+#include "platform/object_list.h"
+#include "platform/ui.h"
+
+namespace rs::kit {
+
+// Colours of the game's look.
+namespace palette {
+inline constexpr Color kSky{0.55f, 0.78f, 0.95f, 1};
+inline constexpr Color kGrass{0.42f, 0.68f, 0.32f, 1};
+inline constexpr Color kGravel{0.55f, 0.52f, 0.48f, 1};
+inline constexpr Color kSleeper{0.42f, 0.30f, 0.22f, 1};
+inline constexpr Color kRail{0.75f, 0.75f, 0.78f, 1};
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kInk{0.12f, 0.12f, 0.16f, 1};
+inline constexpr Color kGold{1.0f, 0.84f, 0.2f, 1};
+}  // namespace palette
+
+Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView = 60);
+// An object drawn as a box of `size` centred on it.
+Object& box(ObjectList& list, std::string name, Object* parent, Vec3 position, Vec3 size,
+            Color color);
+
+// A canvas filling the screen, scaled from the phone's reference resolution.
+Object& canvas(ObjectList& list, std::string name, int sortingOrder = 0);
+// A rectangle of `size` whose centre sits `position` from the anchor (canvas units).
+Object& panel(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
+Object& image(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
+              std::string sprite = "round");
+Object& text(Object& parent, std::string name, std::string content, Vec2 anchor, Vec2 position,
+             Vec2 size, float fontSize, Color color = palette::kInk,
+             TextAlign align = TextAlign::MiddleCenter);
+
+}  // namespace rs::kit

@@ -1,0 +1,200 @@
+// Triggers from overlapping boxes, and taps on colliders and interface elements.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/ui.h"
+
+namespace rs {
+namespace {
+
+using testing::EngineFixture;
+using testing::Recorder;
+
+WorldBox boxAt(Vec3 center, Vec3 size, float yawDegrees, Engine& engine) {
+    Object& o = engine.scene().create("Box");
+    o.transform().localPosition = center;
+    o.transform().localRotation = Quat::yaw(yawDegrees);
+    auto& c = o.addComponent<BoxCollider>();
+    c.size = size;
+    return c.worldBox();
+}
+
+class OverlapTest : public ::testing::Test, public EngineFixture {
+protected:
+    void SetUp() override {
+        loadScene("S", [](Engine&, Scene&) {});
+    }
+};
+
+TEST_F(OverlapTest, BoxesOverlapByTheirTurnedShapesNotTheirBounds) {
+    struct Case {
+        const char* what;
+        Vec3 center;
+        Vec3 size;
+        float yaw;
+        bool overlap;
+    };
+    // Against a unit-wide, 10-long box along z at the origin.
+    const Case cases[] = {
+        {"side by side, apart", {1.2f, 0, 0}, {1, 1, 1}, 0, false},
+        {"touching faces", {1.0f, 0, 0}, {1, 1, 1}, 0, true},
+        {"turned across: reaches over", {2.0f, 0, 0}, {0.5f, 1, 5}, 90, true},
+        {"turned 45: bounds meet, shapes miss", {1.0f, 0, 5.4f}, {1, 1, 1}, 45, false},
+        {"turned 45: corner dips in", {1.1f, 0, 0}, {1, 1, 1}, 45, true},
+        {"above", {0, 1.5f, 0}, {1, 1, 1}, 0, false},
+    };
+    WorldBox long_ = boxAt({0, 0, 0}, {1, 1, 10}, 0, engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldBox other = boxAt(c.center, c.size, c.yaw, engine);
+        EXPECT_EQ(overlaps(long_, other), c.overlap);
+        EXPECT_EQ(overlaps(other, long_), c.overlap);
+    }
+}
+
+class TriggerTest : public OverlapTest {
+protected:
+    void SetUp() override {
+        loadScene("S", [this](Engine&, Scene& s) {
+            zone = &s.create("Zone");
+            zone->transform().localRotation = Quat::yaw(90);
+            auto& c = zone->addComponent<BoxCollider>();
+            c.isTrigger = true;
+            c.size = {10, 1, 1};  // turned: 10 long along z
+            auto& r = zone->addComponent<Recorder>();
+            r.label = "zone";
+            r.events = &events;
+            mover = &s.create("Mover");
+            mover->addComponent<BoxCollider>();
+            auto& m = mover->addComponent<Recorder>();
+            m.label = "mover";
+            m.events = &events;
+            mover->transform().localPosition = {0, 0, -20};
+        });
+    }
+    int countOf(const std::string& e) {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
+    Object* zone = nullptr;
+    Object* mover = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(TriggerTest, EnterAndLeaveOnceEachAsABoxPassesThroughATurnedZone) {
+    frames(2);
+    EXPECT_EQ(countOf("zone:enter"), 0);
+    // Along z the turned zone is 10 long: at z = 4.5 the mover is inside it, unturned it would not
+    // be.
+    mover->transform().localPosition = {0, 0, 4.5f};
+    frames(3);
+    EXPECT_EQ(countOf("zone:enter"), 1);
+    EXPECT_EQ(countOf("mover:enter"), 1);
+    mover->transform().localPosition = {0, 0, 20};
+    frames(3);
+    EXPECT_EQ(countOf("zone:leave"), 1);
+    EXPECT_EQ(countOf("mover:leave"), 1);
+    EXPECT_EQ(countOf("zone:enter"), 1);
+}
+
+TEST_F(TriggerTest, ADisabledColliderLeavesAndNoLongerEnters) {
+    mover->transform().localPosition = {0, 0, 0};
+    frames(3);
+    ASSERT_EQ(countOf("zone:enter"), 1);
+    mover->getComponent<BoxCollider>()->enabled = false;
+    frames(3);
+    EXPECT_EQ(countOf("zone:leave"), 1);
+    zone->getComponent<BoxCollider>()->enabled = false;
+    mover->getComponent<BoxCollider>()->enabled = true;
+    frames(3);
+    EXPECT_EQ(countOf("zone:enter"), 1);
+}
+
+class TapTest : public OverlapTest {
+protected:
+    void SetUp() override {
+        loadScene("S", [this](Engine&, Scene& s) {
+            Object& cam = s.create("Camera");
+            cam.addComponent<Camera>();
+            front = &addTarget(s, "Front", 5);
+            back = &addTarget(s, "Back", 10);
+            Object& canvasObject = s.create("Canvas");
+            canvasObject.addComponent<RectTransform>();
+            canvasObject.addComponent<Canvas>();
+            button = &canvasObject.createChild("Button");
+            button->addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {200, 200});
+            button->addComponent<Image>();
+            note(*button, "button");
+            button->setActive(false);
+        });
+        frames(1);
+    }
+    Object& addTarget(Scene& s, const char* name, float z) {
+        Object& o = s.create(name);
+        o.transform().localPosition = {0, 0, z};
+        o.addComponent<BoxCollider>().size = {4, 4, 1};
+        note(o, name);
+        return o;
+    }
+    void note(Object& o, const std::string& label) {
+        auto& r = o.addComponent<Recorder>();
+        r.label = label;
+        r.events = &events;
+    }
+    void tap(Vec2 at, Vec2 releaseAt) {
+        FrameInput down;
+        down.pointer.push_back({PointerEvent::Kind::Press, at});
+        engine.frame(1.0 / 60, down);
+        FrameInput up;
+        up.pointer.push_back({PointerEvent::Kind::Release, releaseAt});
+        engine.frame(1.0 / 60, up);
+    }
+    std::vector<std::string> taps() {
+        std::vector<std::string> out;
+        for (auto& e : events)
+            if (e.find(":press") != std::string::npos || e.find(":release") != std::string::npos ||
+                e.find(":click") != std::string::npos)
+                out.push_back(e);
+        return out;
+    }
+    Vec2 centre() const { return {270, 480}; }
+    Object* front = nullptr;
+    Object* back = nullptr;
+    Object* button = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(TapTest, TheFrontMostEnabledColliderTakesTheTap) {
+    EXPECT_EQ(engine.hitTest(centre()), front);
+    tap(centre(), centre());
+    EXPECT_EQ(taps(), (std::vector<std::string>{"Front:press", "Front:release", "Front:click"}));
+    events.clear();
+    // A disabled or inactive collider lets the tap through to what stands behind it.
+    front->getComponent<BoxCollider>()->enabled = false;
+    tap(centre(), centre());
+    EXPECT_EQ(taps(), (std::vector<std::string>{"Back:press", "Back:release", "Back:click"}));
+    back->setActive(false);
+    EXPECT_EQ(engine.hitTest(centre()), nullptr);
+}
+
+TEST_F(TapTest, ReleasingElsewhereIsNoClick) {
+    tap(centre(), {5, 5});
+    EXPECT_EQ(taps(), (std::vector<std::string>{"Front:press", "Front:release"}));
+}
+
+TEST_F(TapTest, InterfaceElementsStandInFrontOfTheWorld) {
+    button->setActive(true);
+    frames(1);
+    EXPECT_EQ(engine.hitTest(centre()), button);
+    tap(centre(), centre());
+    EXPECT_EQ(taps(), (std::vector<std::string>{"button:press", "button:release", "button:click"}));
+    // Outside the button's 200 canvas units (100 pixels at half scale) the world gets the tap.
+    EXPECT_EQ(engine.hitTest({270 + 60, 480}), front);
+    ASSERT_TRUE(engine.tapPoint(*button));
+    EXPECT_NEAR(engine.tapPoint(*button)->x, 270, 1e-3);
+    EXPECT_NEAR(engine.tapPoint(*front)->y, 480, 1e-3);
+}
+
+}  // namespace
+}  // namespace rs
