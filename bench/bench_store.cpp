@@ -30,13 +30,14 @@ class TempStore {
 public:
     TempStore() {
         static int counter = 0;
-        dir_ = fs::temp_directory_path() / ("railstop-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        dir_ = fs::temp_directory_path() /
+               ("railstop-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         log_.addSink([](rs::LogLevel level, std::string_view text) {
             if (level != rs::LogLevel::Info)
-                std::fprintf(stderr, "%s: %.*s\n", rs::logLevelName(level).data(), static_cast<int>(text.size()),
-                             text.data());
+                std::fprintf(stderr, "%s: %.*s\n", rs::logLevelName(level).data(),
+                             static_cast<int>(text.size()), text.data());
         });
         store_ = rs::openSettingsStore((dir_ / "settings.db").string(), log_);
     }
@@ -54,7 +55,9 @@ private:
     std::unique_ptr<rs::SettingsStore> store_;
 };
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
     if (samples.empty()) return;
@@ -72,7 +75,8 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
 // setInt on one key, a new value every time (an unchanged value is not written at all).
 void BM_StoreSetInt(benchmark::State& state) {
     TempStore store;
-    for (int i = 0; i < 100; ++i) store->setInt("key " + std::to_string(i), i);  // a few other values
+    for (int i = 0; i < 100; ++i)
+        store->setInt("key " + std::to_string(i), i);  // a few other values
     store->checkpoint();
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(state.max_iterations));
@@ -87,7 +91,11 @@ void BM_StoreSetInt(benchmark::State& state) {
     }
     reportPercentiles(state, samples);
 }
-BENCHMARK(BM_StoreSetInt)->UseManualTime()->Iterations(50000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSetInt)
+    ->UseManualTime()
+    ->Iterations(50000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 // setString of a saved train (a couple of hundred bytes), changing every time.
 void BM_StoreSetString(benchmark::State& state) {
@@ -109,7 +117,11 @@ void BM_StoreSetString(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(train.size());
     reportPercentiles(state, samples);
 }
-BENCHMARK(BM_StoreSetString)->UseManualTime()->Iterations(50000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSetString)
+    ->UseManualTime()
+    ->Iterations(50000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StoreGetIntCached(benchmark::State& state) {
     TempStore store;
@@ -136,7 +148,8 @@ void BM_StoreCheckpoint(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         ++round;
-        for (int i = 0; i < writes; ++i) store->setInt("key " + std::to_string(i), round * 100000 + i);
+        for (int i = 0; i < writes; ++i)
+            store->setInt("key " + std::to_string(i), round * 100000 + i);
         auto start = Clock::now();
         store->checkpoint();
         double elapsed = seconds(Clock::now() - start);
@@ -145,6 +158,12 @@ void BM_StoreCheckpoint(benchmark::State& state) {
     }
     reportPercentiles(state, samples);
 }
-BENCHMARK(BM_StoreCheckpoint)->UseManualTime()->Arg(1)->Arg(100)->Arg(1000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreCheckpoint)
+    ->UseManualTime()
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

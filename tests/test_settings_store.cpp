@@ -47,8 +47,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << "bytes differ: " << actual.size() << " bytes vs the expected "
-                                         << expected.size() << ", first difference at offset " << at;
+    return ::testing::AssertionFailure()
+           << "bytes differ: " << actual.size() << " bytes vs the expected " << expected.size()
+           << ", first difference at offset " << at;
 }
 
 std::string garbage(size_t size, unsigned seed) {
@@ -109,11 +110,13 @@ std::string runInChild(const std::function<std::string()>& body) {
     std::string result;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(got));
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<size_t>(got));
     close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child died: status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child died: status " + std::to_string(status);
     return result;
 }
 
@@ -122,8 +125,8 @@ protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = ::testing::TempDir() + "railstop-store-" + std::to_string(getpid()) + "-" + info->name() + "-" +
-               std::to_string(counter++);
+        dir_ = ::testing::TempDir() + "railstop-store-" + std::to_string(getpid()) + "-" +
+               info->name() + "-" + std::to_string(counter++);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = dir_ + "/settings.db";
@@ -149,7 +152,8 @@ protected:
     // Opens a broken file at path_ and checks it was moved aside: one warning naming both paths,
     // the moved file holds `expectedBytes`, and the new store is empty and works. Returns the new
     // path.
-    std::string expectMovedAside(const std::string& expectedBytes, const std::string& whySubstring = "") {
+    std::string expectMovedAside(const std::string& expectedBytes,
+                                 const std::string& whySubstring = "") {
         auto before = movedAside();
         LogCapture capture(log_);
         std::string newPath;
@@ -163,7 +167,8 @@ protected:
         auto after = movedAside();
         std::vector<std::string> added;
         for (const auto& name : after)
-            if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                added.push_back(name);
         // The database and maybe its side files: one new name for the database itself.
         std::vector<std::string> databases;
         for (const auto& name : added)
@@ -173,20 +178,24 @@ protected:
         EXPECT_EQ(databases.size(), 1u) << "moved aside: " << ::testing::PrintToString(added);
         if (databases.size() != 1) return "";
         newPath = dir_ + "/" + databases[0];
-        EXPECT_TRUE(sameBytes(readFile(newPath), expectedBytes)) << "the moved file must keep its bytes";
+        EXPECT_TRUE(sameBytes(readFile(newPath), expectedBytes))
+            << "the moved file must keep its bytes";
 
         auto warnings = linesAt(capture, LogLevel::Warning);
         EXPECT_EQ(warnings.size(), 1u) << ::testing::PrintToString(capture.lines);
         if (!warnings.empty()) {
-            EXPECT_NE(warnings[0].find("Settings store " + path_ + " could not be read ("), std::string::npos)
+            EXPECT_NE(warnings[0].find("Settings store " + path_ + " could not be read ("),
+                      std::string::npos)
                 << warnings[0];
-            EXPECT_NE(warnings[0].find("moved it to " + newPath + " and started afresh"), std::string::npos)
+            EXPECT_NE(warnings[0].find("moved it to " + newPath + " and started afresh"),
+                      std::string::npos)
                 << warnings[0];
             if (!whySubstring.empty()) {
                 EXPECT_NE(warnings[0].find(whySubstring), std::string::npos) << warnings[0];
             }
         }
-        EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty()) << ::testing::PrintToString(capture.lines);
+        EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty())
+            << ::testing::PrintToString(capture.lines);
 
         // The fresh store is a real file: its values survive a reopen, and it is not moved again.
         auto reopened = open();
@@ -318,8 +327,10 @@ TEST_F(SettingsStoreTest, AwkwardKeysAndValuesRoundTrip) {
     for (const auto& [key, value] : ints) EXPECT_EQ(store->getInt(key), value) << key;
     EXPECT_EQ(store->getString("null view"), "");
     EXPECT_EQ(store->getString(std::string_view()), "empty key");
-    EXPECT_TRUE(linesAt(capture, LogLevel::Warning).empty()) << ::testing::PrintToString(capture.lines);
-    EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty()) << ::testing::PrintToString(capture.lines);
+    EXPECT_TRUE(linesAt(capture, LogLevel::Warning).empty())
+        << ::testing::PrintToString(capture.lines);
+    EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty())
+        << ::testing::PrintToString(capture.lines);
 }
 
 TEST_F(SettingsStoreTest, ManyKeysRoundTrip) {
@@ -328,7 +339,8 @@ TEST_F(SettingsStoreTest, ManyKeysRoundTrip) {
         for (int i = 0; i < 2000; ++i) store->setInt("key " + std::to_string(i), i * 31 - 1000);
     }
     auto store = open();
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(store->getInt("key " + std::to_string(i)), i * 31 - 1000) << i;
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(store->getInt("key " + std::to_string(i)), i * 31 - 1000) << i;
 }
 
 TEST_F(SettingsStoreTest, CreatesMissingParentDirectories) {
@@ -347,7 +359,8 @@ TEST_F(SettingsStoreTest, FileIsInWalModeAtSchemaVersion1) {
     EXPECT_EQ(rawQueryText(path_, "PRAGMA user_version"), "1");
     EXPECT_EQ(rawQueryText(path_, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(rawQueryText(path_, "SELECT value FROM ints WHERE key = 'int/3'"), "3");
-    EXPECT_EQ(rawQueryText(path_, "SELECT value FROM strings WHERE key = 'string/3'"), "value number 3");
+    EXPECT_EQ(rawQueryText(path_, "SELECT value FROM strings WHERE key = 'string/3'"),
+              "value number 3");
 }
 
 TEST_F(SettingsStoreTest, OpeningAHealthyFileLogsNoProblemAndMovesNothing) {
@@ -358,8 +371,10 @@ TEST_F(SettingsStoreTest, OpeningAHealthyFileLogsNoProblemAndMovesNothing) {
         EXPECT_EQ(store->getInt("int/5"), 5);
         store->setInt("round", i);
     }
-    EXPECT_TRUE(linesAt(capture, LogLevel::Warning).empty()) << ::testing::PrintToString(capture.lines);
-    EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty()) << ::testing::PrintToString(capture.lines);
+    EXPECT_TRUE(linesAt(capture, LogLevel::Warning).empty())
+        << ::testing::PrintToString(capture.lines);
+    EXPECT_TRUE(linesAt(capture, LogLevel::Error).empty())
+        << ::testing::PrintToString(capture.lines);
     EXPECT_TRUE(movedAside().empty());
 }
 
@@ -398,7 +413,8 @@ TEST_F(SettingsStoreTest, ValuesOfTheWrongTypeInAWellShapedFileAreSkipped) {
     EXPECT_EQ(store->getInt("real"), 0);
     EXPECT_EQ(store->getString("number"), "12");  // TEXT affinity stored it as text
     EXPECT_EQ(store->getInt("int/4"), 4);
-    EXPECT_EQ(linesAt(capture, LogLevel::Warning).size(), 1u) << ::testing::PrintToString(capture.lines);
+    EXPECT_EQ(linesAt(capture, LogLevel::Warning).size(), 1u)
+        << ::testing::PrintToString(capture.lines);
     EXPECT_TRUE(movedAside().empty());
     store->setInt("huge", 5);  // and the key can be written again
     store.reset();
@@ -411,13 +427,13 @@ TEST_F(SettingsStoreTest, ValuesOfTheWrongTypeInAWellShapedFileAreSkipped) {
 // checkpoint() folds them into the main file.
 TEST_F(SettingsStoreTest, OnlyCheckpointFoldsTheJournalIntoTheMainFile) {
     auto store = open();
-    for (int i = 0; i < 1500; ++i) store->setInt("k" + std::to_string(i), i + 1);
+    for (int i = 0; i < 1500; ++i) store->setInt("key " + std::to_string(i), i + 1);
     const std::string copy = dir_ + "/copy.db";
     fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);  // the main file alone
     {
         auto fromCopy = openSettingsStore(copy, log_);
-        EXPECT_EQ(fromCopy->getInt("k0"), 0) << "an automatic checkpoint ran";
-        EXPECT_EQ(fromCopy->getInt("k1499"), 0) << "an automatic checkpoint ran";
+        EXPECT_EQ(fromCopy->getInt("key 0"), 0) << "an automatic checkpoint ran";
+        EXPECT_EQ(fromCopy->getInt("key 1499"), 0) << "an automatic checkpoint ran";
     }
     fs::remove(copy);
     fs::remove(copy + "-wal");
@@ -426,8 +442,8 @@ TEST_F(SettingsStoreTest, OnlyCheckpointFoldsTheJournalIntoTheMainFile) {
     store->checkpoint();
     fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
     auto fromCopy = openSettingsStore(copy, log_);
-    EXPECT_EQ(fromCopy->getInt("k0"), 1);
-    EXPECT_EQ(fromCopy->getInt("k1499"), 1500);
+    EXPECT_EQ(fromCopy->getInt("key 0"), 1);
+    EXPECT_EQ(fromCopy->getInt("key 1499"), 1500);
 
     // After a checkpoint the journal starts over instead of growing.
     for (int i = 0; i < 10; ++i) store->setInt("after", i);
@@ -438,12 +454,12 @@ TEST_F(SettingsStoreTest, OnlyCheckpointFoldsTheJournalIntoTheMainFile) {
 TEST_F(SettingsStoreTest, ClosingLeavesEveryValueInTheMainFile) {
     {
         auto store = open();
-        for (int i = 0; i < 50; ++i) store->setInt("k" + std::to_string(i), i + 1);
+        for (int i = 0; i < 50; ++i) store->setInt("key " + std::to_string(i), i + 1);
     }
     const std::string copy = dir_ + "/copy.db";
     fs::copy_file(path_, copy);
     auto fromCopy = openSettingsStore(copy, log_);
-    EXPECT_EQ(fromCopy->getInt("k49"), 50);
+    EXPECT_EQ(fromCopy->getInt("key 49"), 50);
 }
 
 // ---- broken files -----------------------------------------------------------------------------
@@ -463,7 +479,9 @@ TEST_F(SettingsStoreTest, TextThatIsNotADatabaseIsMovedAside) {
 TEST_F(SettingsStoreTest, ATruncatedDatabaseIsMovedAside) {
     {
         auto store = open();
-        for (int i = 0; i < 2000; ++i) store->setString("key " + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+        for (int i = 0; i < 2000; ++i)
+            store->setString("key " + std::to_string(i),
+                             std::string(200, static_cast<char>('a' + i % 26)));
     }
     std::string bytes = readFile(path_);
     ASSERT_GT(bytes.size(), 100u * 4096u);
@@ -475,7 +493,8 @@ TEST_F(SettingsStoreTest, ATruncatedDatabaseIsMovedAside) {
 TEST_F(SettingsStoreTest, ADatabaseWithADamagedPageIsMovedAside) {
     {
         auto store = open();
-        for (int i = 0; i < 2000; ++i) store->setString("key " + std::to_string(i), std::string(200, 'b'));
+        for (int i = 0; i < 2000; ++i)
+            store->setString("key " + std::to_string(i), std::string(200, 'b'));
     }
     std::string bytes = readFile(path_);
     ASSERT_GT(bytes.size(), 10u * 4096u);
@@ -489,12 +508,15 @@ TEST_F(SettingsStoreTest, ADatabaseWithADamagedPageIsMovedAside) {
 // quick_check at open finds it.
 TEST_F(SettingsStoreTest, DamageOnlyTheIntegrityCheckFindsIsMovedAside) {
     makeStore();
-    rawExec(path_, "CREATE TABLE junk (data BLOB); INSERT INTO junk SELECT zeroblob(3000) FROM "
-                   "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) SELECT i FROM n);"
-                   "DROP TABLE junk;");
+    rawExec(path_,
+            "CREATE TABLE junk (data BLOB); INSERT INTO junk SELECT zeroblob(3000) FROM "
+            "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) SELECT "
+            "i FROM n);"
+            "DROP TABLE junk;");
     std::string bytes = readFile(path_);
     ASSERT_GT(static_cast<unsigned char>(bytes[36 + 3]), 0u) << "the dropped table left free pages";
-    bytes[36 + 2] = static_cast<char>(bytes[36 + 2] + 1);  // the header's free page count, 256 too many
+    bytes[36 + 2] =
+        static_cast<char>(bytes[36 + 2] + 1);  // the header's free page count, 256 too many
     writeFile(path_, bytes);
     expectMovedAside(bytes, "quick_check");
 }
@@ -539,7 +561,8 @@ TEST_F(SettingsStoreTest, AFileFromANewerGameKeepsItsJournalWhenMovedAside) {
     const std::string walBytes = readFile(path_ + "-wal");
     ASSERT_GT(walBytes.size(), 4096u);
     std::string mainBytes = readFile(path_);
-    mainBytes[60 + 3] = 2;  // the header's user_version (big-endian at offset 60): as a newer game wrote it
+    mainBytes[60 + 3] =
+        2;  // the header's user_version (big-endian at offset 60): as a newer game wrote it
     writeFile(path_, mainBytes);
     const std::string newPath = expectMovedAside(mainBytes, "schema version 2 is newer");
     ASSERT_FALSE(newPath.empty());
@@ -572,7 +595,9 @@ TEST_F(SettingsStoreTest, ATableWithoutItsPrimaryKeyIsMovedAside) {
 }
 
 TEST_F(SettingsStoreTest, SomeOtherDatabaseIsMovedAside) {
-    rawExec(path_, "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO photos VALUES (1, x'00');");
+    rawExec(path_,
+            "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO photos VALUES "
+            "(1, x'00');");
     expectMovedAside(readFile(path_), "not a settings store");
 }
 
@@ -689,13 +714,15 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndSavedLater) {
     std::string outcome = runInChild([&]() -> std::string {
         Log log;
         LogCapture capture(log);
-        SettingsStore* store = openSettingsStore(path_, log).release();  // never closed: the child dies
+        SettingsStore* store =
+            openSettingsStore(path_, log).release();  // never closed: the child dies
         store->setInt("before", 1);
         signal(SIGXFSZ, SIG_IGN);
         rlimit original{};
         getrlimit(RLIMIT_FSIZE, &original);
         rlimit limited = original;
-        limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path_ + "-wal"));  // the journal cannot grow
+        limited.rlim_cur =
+            static_cast<rlim_t>(fs::file_size(path_ + "-wal"));  // the journal cannot grow
         if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return "setrlimit failed";
         store->setString("big", big);
         store->setInt("coins", 5);
@@ -704,14 +731,18 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndSavedLater) {
         if (store->getString("big") != big) problems += "big not kept in memory; ";
         if (store->getInt("coins") != 5) problems += "coins not kept in memory; ";
         auto errors = linesAt(capture, LogLevel::Error);
-        if (errors.size() != 3) problems += "expected 3 errors, got " + std::to_string(errors.size()) + "; ";
+        if (errors.size() != 3)
+            problems += "expected 3 errors, got " + std::to_string(errors.size()) + "; ";
         for (const auto& error : errors)
-            if (error.find(path_) == std::string::npos) problems += "error without the path: " + error + "; ";
-        if (errors.empty() || errors[0].find("'big'") == std::string::npos) problems += "error without the key; ";
+            if (error.find(path_) == std::string::npos)
+                problems += "error without the path: " + error + "; ";
+        if (errors.empty() || errors[0].find("'big'") == std::string::npos)
+            problems += "error without the key; ";
         if (setrlimit(RLIMIT_FSIZE, &original) != 0) return "setrlimit restore failed";
         store->setInt("after", 3);
         store->checkpoint();  // retries the failed writes
-        if (linesAt(capture, LogLevel::Error).size() != 3) problems += "writes still fail after the limit went; ";
+        if (linesAt(capture, LogLevel::Error).size() != 3)
+            problems += "writes still fail after the limit went; ";
         return problems;
     });
     EXPECT_EQ(outcome, "");
@@ -788,7 +819,8 @@ TEST_F(SettingsStoreTest, ValuesWrittenBeforeASigkillSurvive) {
         int status = 0;
         waitpid(child, &status, 0);
         close(pipeFds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child status " << status;
         ASSERT_EQ(got, acknowledgements);
         for (int i = start; i <= last; ++i) expected[i] = i * 3 + round;
 
@@ -796,8 +828,10 @@ TEST_F(SettingsStoreTest, ValuesWrittenBeforeASigkillSurvive) {
         auto store = open();
         EXPECT_TRUE(capture.lines.empty()) << ::testing::PrintToString(capture.lines);
         for (const auto& [index, value] : expected) {
-            ASSERT_EQ(store->getInt("n/" + std::to_string(index)), value) << "round " << round << " index " << index;
-            ASSERT_NE(store->getString("s/" + std::to_string(index)), "") << "round " << round << " index " << index;
+            ASSERT_EQ(store->getInt("n/" + std::to_string(index)), value)
+                << "round " << round << " index " << index;
+            ASSERT_NE(store->getString("s/" + std::to_string(index)), "")
+                << "round " << round << " index " << index;
         }
         // A write that returned after the last report may be there too, but nothing half-written.
         int value = store->getInt("n/" + std::to_string(last + 1));
@@ -834,28 +868,67 @@ struct PathCase {
 };
 
 const PathCase kPathCases[] = {
-    {"xdg set", {{"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CONFIG_HOME", "/xdg/config"}, {"HOME", "/home/ada"}},
-     "/pw", "/xdg/data/railstop", "/xdg/config/railstop"},
-    {"xdg trailing slash", {{"XDG_DATA_HOME", "/xdg/data/"}, {"XDG_CONFIG_HOME", "/xdg/config//"}}, "/pw",
-     "/xdg/data/railstop", "/xdg/config/railstop"},
-    {"xdg root", {{"XDG_DATA_HOME", "/"}, {"XDG_CONFIG_HOME", "/"}}, "/pw", "/railstop", "/railstop"},
-    {"xdg unset", {{"HOME", "/home/ada"}}, "/pw", "/home/ada/.local/share/railstop", "/home/ada/.config/railstop"},
-    {"xdg empty", {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/home/ada"}}, "/pw",
-     "/home/ada/.local/share/railstop", "/home/ada/.config/railstop"},
-    {"xdg relative", {{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "./config"}, {"HOME", "/home/ada"}}, "/pw",
-     "/home/ada/.local/share/railstop", "/home/ada/.config/railstop"},
-    {"only data set", {{"XDG_DATA_HOME", "/xdg/data"}, {"HOME", "/home/ada"}}, "/pw", "/xdg/data/railstop",
+    {"xdg set",
+     {{"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CONFIG_HOME", "/xdg/config"}, {"HOME", "/home/ada"}},
+     "/pw",
+     "/xdg/data/railstop",
+     "/xdg/config/railstop"},
+    {"xdg trailing slash",
+     {{"XDG_DATA_HOME", "/xdg/data/"}, {"XDG_CONFIG_HOME", "/xdg/config//"}},
+     "/pw",
+     "/xdg/data/railstop",
+     "/xdg/config/railstop"},
+    {"xdg root",
+     {{"XDG_DATA_HOME", "/"}, {"XDG_CONFIG_HOME", "/"}},
+     "/pw",
+     "/railstop",
+     "/railstop"},
+    {"xdg unset",
+     {{"HOME", "/home/ada"}},
+     "/pw",
+     "/home/ada/.local/share/railstop",
      "/home/ada/.config/railstop"},
-    {"home trailing slash", {{"HOME", "/home/ada/"}}, "/pw", "/home/ada/.local/share/railstop",
+    {"xdg empty",
+     {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/home/ada"}},
+     "/pw",
+     "/home/ada/.local/share/railstop",
+     "/home/ada/.config/railstop"},
+    {"xdg relative",
+     {{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "./config"}, {"HOME", "/home/ada"}},
+     "/pw",
+     "/home/ada/.local/share/railstop",
+     "/home/ada/.config/railstop"},
+    {"only data set",
+     {{"XDG_DATA_HOME", "/xdg/data"}, {"HOME", "/home/ada"}},
+     "/pw",
+     "/xdg/data/railstop",
+     "/home/ada/.config/railstop"},
+    {"home trailing slash",
+     {{"HOME", "/home/ada/"}},
+     "/pw",
+     "/home/ada/.local/share/railstop",
      "/home/ada/.config/railstop"},
     {"home is root", {{"HOME", "/"}}, "/pw", "/.local/share/railstop", "/.config/railstop"},
-    {"home unset", {}, "/var/lib/ada", "/var/lib/ada/.local/share/railstop", "/var/lib/ada/.config/railstop"},
-    {"home empty", {{"HOME", ""}}, "/var/lib/ada", "/var/lib/ada/.local/share/railstop",
+    {"home unset",
+     {},
+     "/var/lib/ada",
+     "/var/lib/ada/.local/share/railstop",
      "/var/lib/ada/.config/railstop"},
-    {"home relative", {{"HOME", "ada"}}, "/var/lib/ada", "/var/lib/ada/.local/share/railstop",
+    {"home empty",
+     {{"HOME", ""}},
+     "/var/lib/ada",
+     "/var/lib/ada/.local/share/railstop",
      "/var/lib/ada/.config/railstop"},
-    {"xdg set, no home at all", {{"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CONFIG_HOME", "/xdg/config"}}, "",
-     "/xdg/data/railstop", "/xdg/config/railstop"},
+    {"home relative",
+     {{"HOME", "ada"}},
+     "/var/lib/ada",
+     "/var/lib/ada/.local/share/railstop",
+     "/var/lib/ada/.config/railstop"},
+    {"xdg set, no home at all",
+     {{"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CONFIG_HOME", "/xdg/config"}},
+     "",
+     "/xdg/data/railstop",
+     "/xdg/config/railstop"},
     {"no home anywhere", {}, "", "", ""},
     {"passwd home relative", {}, "relative", "", ""},
 };

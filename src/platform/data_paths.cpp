@@ -49,7 +49,9 @@ std::string xdgDirectory(const EnvLookup& env, const HomeLookup& passwdHome, con
 
 }  // namespace
 
-const char* systemGetenv(const char* name) { return std::getenv(name); }
+const char* systemGetenv(const char* name) {
+    return std::getenv(name);
+}
 
 std::string passwdHomeDirectory() {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -80,8 +82,14 @@ std::string defaultStorePath(const EnvLookup& env, const HomeLookup& passwdHome)
     return directory.empty() ? std::string() : directory + "/settings.db";
 }
 
-std::string dataDirectory() { return dataDirectory(systemGetenv); }
-std::string configDirectory() { return configDirectory(systemGetenv); }
-std::string defaultStorePath() { return defaultStorePath(systemGetenv); }
+std::string dataDirectory() {
+    return dataDirectory(systemGetenv);
+}
+std::string configDirectory() {
+    return configDirectory(systemGetenv);
+}
+std::string defaultStorePath() {
+    return defaultStorePath(systemGetenv);
+}
 
 }  // namespace rs

@@ -24,10 +24,12 @@ std::string dataDirectory(const EnvLookup& env, const HomeLookup& passwdHome = p
 
 // The same rules with XDG_CONFIG_HOME and HOME/.config.
 std::string configDirectory();
-std::string configDirectory(const EnvLookup& env, const HomeLookup& passwdHome = passwdHomeDirectory);
+std::string configDirectory(const EnvLookup& env,
+                            const HomeLookup& passwdHome = passwdHomeDirectory);
 
 // dataDirectory() + "/settings.db", or "" when dataDirectory() is "".
 std::string defaultStorePath();
-std::string defaultStorePath(const EnvLookup& env, const HomeLookup& passwdHome = passwdHomeDirectory);
+std::string defaultStorePath(const EnvLookup& env,
+                             const HomeLookup& passwdHome = passwdHomeDirectory);
 
 }  // namespace rs

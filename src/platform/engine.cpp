@@ -14,6 +14,8 @@ Engine::Engine(EngineServices services)
     : services_(services),
       silence_(std::make_unique<SilentAudio>()),
       audio_(services.audio ? services.audio : silence_.get()),
+      offlineGames_(std::make_unique<OfflineGamesService>()),
+      games_(services.games ? services.games : offlineGames_.get()),
       scene_(std::make_unique<Scene>(this, "")) {}
 
 Engine::~Engine() {

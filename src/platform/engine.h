@@ -31,6 +31,7 @@
 #include "platform/log.h"
 #include "platform/object_list.h"
 #include "platform/random.h"
+#include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/templates.h"
 
@@ -52,6 +53,7 @@ struct EngineServices {
     SettingsStore* store = nullptr;  // required
     AudioBackend* audio = nullptr;   // null: silence
     Log* log = nullptr;              // required
+    GamesService* games = nullptr;   // null: an offline stand-in of the engine's own
 };
 
 class Engine {
@@ -67,6 +69,7 @@ public:
     Log& log() { return *services_.log; }
     SettingsStore& store() { return *services_.store; }
     AudioBackend& audio() { return *audio_; }
+    GamesService& games() { return *games_; }
     Random& random() { return random_; }
     const GameTime& time() const { return time_; }
     const double* clock() const { return &time_.time; }
@@ -150,6 +153,8 @@ private:
     EngineServices services_;
     std::unique_ptr<AudioBackend> silence_;
     AudioBackend* audio_;
+    std::unique_ptr<GamesService> offlineGames_;
+    GamesService* games_;
     Random random_;
     LocalClock clock_;
     GameTime time_;

@@ -29,7 +29,9 @@ int MemoryStore::getInt(std::string_view key) {
     return it == ints_.end() ? 0 : it->second;
 }
 
-void MemoryStore::setInt(std::string_view key, int value) { ints_[std::string(key)] = value; }
+void MemoryStore::setInt(std::string_view key, int value) {
+    ints_[std::string(key)] = value;
+}
 
 std::string MemoryStore::getString(std::string_view key) {
     auto it = strings_.find(std::string(key));
@@ -60,7 +62,9 @@ constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
 struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
 };
 // Looks up with a string_view without building a std::string.
 template <typename Value>
@@ -71,6 +75,11 @@ struct Cached {
     Value value;
     bool saved;  // false after a failed write: checkpoint() and the destructor try again
 };
+
+// An empty string_view may have a null data(), which SQLite would bind as NULL.
+const char* bytesOf(std::string_view text) {
+    return text.data() != nullptr ? text.data() : "";
+}
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -98,16 +107,20 @@ Problem classify(int code) {
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
         case SQLITE_FULL:
-        case SQLITE_INTERRUPT: return Problem::Unavailable;
-        default: break;
+        case SQLITE_INTERRUPT:
+            return Problem::Unavailable;
+        default:
+            break;
     }
     switch (code) {
         case SQLITE_IOERR_NOMEM:
         case SQLITE_IOERR_SHMOPEN:
         case SQLITE_IOERR_SHMSIZE:
         case SQLITE_IOERR_SHMMAP:
-        case SQLITE_IOERR_SHMLOCK: return Problem::Unavailable;
-        default: return Problem::Broken;
+        case SQLITE_IOERR_SHMLOCK:
+            return Problem::Unavailable;
+        default:
+            return Problem::Broken;
     }
 }
 
@@ -213,12 +226,14 @@ OpenResult SqliteStore::sqliteProblem(int code, std::string_view doing) const {
     return result;
 }
 
-int SqliteStore::exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
+int SqliteStore::exec(const char* sql) {
+    return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+}
 
 int SqliteStore::prepare(const char* sql, Statement& out, bool persistent) {
     sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v3(db_.get(), sql, -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &raw,
-                                  nullptr);
+    int code = sqlite3_prepare_v3(db_.get(), sql, -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                                  &raw, nullptr);
     out.reset(raw);
     return code;
 }
@@ -240,7 +255,9 @@ int SqliteStore::queryInt(const char* sql, long long& out) {
 std::string SqliteStore::shapeProblem(const char* table, const char* valueType, int& code) {
     code = SQLITE_OK;
     Statement kind;
-    if ((code = prepare("SELECT type FROM sqlite_master WHERE name = ?1", kind, false)) != SQLITE_OK) return "?";
+    if ((code = prepare("SELECT type FROM sqlite_master WHERE name = ?1", kind, false)) !=
+        SQLITE_OK)
+        return "?";
     sqlite3_bind_text(kind.get(), 1, table, -1, SQLITE_STATIC);
     code = sqlite3_step(kind.get());
     if (code == SQLITE_DONE) {
@@ -254,8 +271,8 @@ std::string SqliteStore::shapeProblem(const char* table, const char* valueType, 
         return std::string(table) + " is a " + (type ? type : "null") + ", not a table";
 
     Statement columns;
-    if ((code = prepare("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid", columns, false)) !=
-        SQLITE_OK)
+    if ((code = prepare("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid", columns,
+                        false)) != SQLITE_OK)
         return "?";
     sqlite3_bind_text(columns.get(), 1, table, -1, SQLITE_STATIC);
     struct Expected {
@@ -293,8 +310,10 @@ int SqliteStore::migrate(int fromVersion) {
     int code = SQLITE_OK;
     if (fromVersion < 1) {
         code = exec(
-            "CREATE TABLE ints (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-            "CREATE TABLE strings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;");
+            "CREATE TABLE ints (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT "
+            "ROWID;"
+            "CREATE TABLE strings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
+            "ROWID;");
         if (code != SQLITE_OK) return code;
     }
     // A later version migrates here: if (fromVersion < 2) { ... }
@@ -315,8 +334,8 @@ int SqliteStore::load() {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
         int keyBytes = sqlite3_column_bytes(statement.get(), 0);
         long long value = sqlite3_column_int64(statement.get(), 1);
-        if (key == nullptr || sqlite3_column_type(statement.get(), 1) != SQLITE_INTEGER || value < INT_MIN ||
-            value > INT_MAX) {
+        if (key == nullptr || sqlite3_column_type(statement.get(), 1) != SQLITE_INTEGER ||
+            value < INT_MIN || value > INT_MAX) {
             skip(key);
             continue;
         }
@@ -336,13 +355,15 @@ int SqliteStore::load() {
             continue;
         }
         std::string keyString(key, static_cast<size_t>(keyBytes));
-        const auto* value = type == SQLITE_TEXT
-                                ? reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1))
-                                : static_cast<const char*>(sqlite3_column_blob(statement.get(), 1));
+        const auto* value =
+            type == SQLITE_TEXT
+                ? reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1))
+                : static_cast<const char*>(sqlite3_column_blob(statement.get(), 1));
         int valueBytes = sqlite3_column_bytes(statement.get(), 1);
         strings_.insert_or_assign(
             std::move(keyString),
-            Cached<std::string>{value ? std::string(value, static_cast<size_t>(valueBytes)) : std::string(), true});
+            Cached<std::string>{
+                value ? std::string(value, static_cast<size_t>(valueBytes)) : std::string(), true});
     }
     if (code != SQLITE_DONE) return code;
     if (skipped > 0)
@@ -357,18 +378,20 @@ OpenResult SqliteStore::open() {
         // A journal beside no database or an empty one (say a move aside that half failed):
         // SQLite would delete it, or apply it to a new file. Move it aside instead.
         std::error_code error;
-        bool noDatabase = !mayExist(path_) || (fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0);
+        bool noDatabase = !mayExist(path_) ||
+                          (fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0);
         for (const char* suffix : {"-wal", "-journal"}) {
             std::string journal = path_ + suffix;
-            if (noDatabase && mayExist(journal) && !(fs::is_regular_file(journal, error) && fs::file_size(journal, error) == 0))
+            if (noDatabase && mayExist(journal) &&
+                !(fs::is_regular_file(journal, error) && fs::file_size(journal, error) == 0))
                 return {Problem::Broken, "found " + journal + " beside no database"};
         }
     }
 
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(path_.c_str(), &raw,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                               nullptr);
+    int code =
+        sqlite3_open_v2(path_.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(raw);
     if (code != SQLITE_OK) return sqliteProblem(code, "opening it");
     sqlite3_extended_result_codes(db_.get(), 1);
@@ -376,35 +399,42 @@ OpenResult SqliteStore::open() {
     // Until the file passes the checks, closing must not fold its -wal into it (and delete the
     // -wal): a file we move aside keeps its bytes, journal included.
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(db_.get(), "main") == 1) return {Problem::Broken, "it can only be opened read-only"};
+    if (sqlite3_db_readonly(db_.get(), "main") == 1)
+        return {Problem::Broken, "it can only be opened read-only"};
 
     // One process owns the file while the game runs: the cache assumes nobody else writes it, and
     // in WAL mode this also spares the shared-memory index (no -shm file, fewer system calls).
     // Set before the first read, which takes the lock.
-    if ((code = exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK) return sqliteProblem(code, "locking it");
+    if ((code = exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK)
+        return sqliteProblem(code, "locking it");
 
     // Read-only checks first, so that a file we will not keep is moved aside unchanged.
     long long version = 0;
-    if ((code = queryInt("PRAGMA user_version", version)) != SQLITE_OK) return sqliteProblem(code, "reading it");
+    if ((code = queryInt("PRAGMA user_version", version)) != SQLITE_OK)
+        return sqliteProblem(code, "reading it");
     {
         Statement check;
         if ((code = prepare("PRAGMA quick_check", check, false)) != SQLITE_OK)
             return sqliteProblem(code, "checking it");
         code = sqlite3_step(check.get());
-        if (code != SQLITE_ROW) return sqliteProblem(code == SQLITE_DONE ? SQLITE_ERROR : code, "checking it");
+        if (code != SQLITE_ROW)
+            return sqliteProblem(code == SQLITE_DONE ? SQLITE_ERROR : code, "checking it");
         const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (verdict == nullptr || std::string_view(verdict) != "ok")
-            return {Problem::Broken, std::string("quick_check: ") + (verdict ? verdict : "no verdict")};
+            return {Problem::Broken,
+                    std::string("quick_check: ") + (verdict ? verdict : "no verdict")};
     }
     if (version > kSchemaVersion)
-        return {Problem::Broken, "schema version " + std::to_string(version) + " is newer than this game knows (" +
+        return {Problem::Broken, "schema version " + std::to_string(version) +
+                                     " is newer than this game knows (" +
                                      std::to_string(kSchemaVersion) + ")"};
     if (version < 0) return {Problem::Broken, "unknown schema version " + std::to_string(version)};
     if (version == 0) {
         long long objects = 0;
         if ((code = queryInt("SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK)
             return sqliteProblem(code, "reading it");
-        if (objects > 0) return {Problem::Broken, "it holds tables but no schema version: not a settings store"};
+        if (objects > 0)
+            return {Problem::Broken, "it holds tables but no schema version: not a settings store"};
     }
     auto checkShape = [&]() -> OpenResult {
         for (auto [table, type] : {std::pair{"ints", "INTEGER"}, std::pair{"strings", "TEXT"}}) {
@@ -430,31 +460,37 @@ OpenResult SqliteStore::open() {
         if ((code = prepare("PRAGMA journal_mode = WAL", mode, false)) != SQLITE_OK)
             return sqliteProblem(code, "switching it to WAL");
         code = sqlite3_step(mode.get());
-        if (code != SQLITE_ROW) return sqliteProblem(code == SQLITE_DONE ? SQLITE_ERROR : code, "switching it to WAL");
+        if (code != SQLITE_ROW)
+            return sqliteProblem(code == SQLITE_DONE ? SQLITE_ERROR : code, "switching it to WAL");
         const auto* journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
         if (journal == nullptr || strcasecmp(journal, "wal") != 0)
-            log_.warning("Settings store " + path_ + " stays in journal mode " + (journal ? journal : "?") +
-                         ": WAL is not available there");
+            log_.warning("Settings store " + path_ + " stays in journal mode " +
+                         (journal ? journal : "?") + ": WAL is not available there");
     }
-    if ((code = exec("PRAGMA synchronous = NORMAL")) != SQLITE_OK) return sqliteProblem(code, "setting it up");
-    if ((code = exec("PRAGMA wal_autocheckpoint = 0")) != SQLITE_OK) return sqliteProblem(code, "setting it up");
+    if ((code = exec("PRAGMA synchronous = NORMAL")) != SQLITE_OK)
+        return sqliteProblem(code, "setting it up");
+    if ((code = exec("PRAGMA wal_autocheckpoint = 0")) != SQLITE_OK)
+        return sqliteProblem(code, "setting it up");
     if ((code = exec(kJournalSizeLimit)) != SQLITE_OK) return sqliteProblem(code, "setting it up");
 
     if (version < kSchemaVersion) {
-        if ((code = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return sqliteProblem(code, "starting the migration");
+        if ((code = exec("BEGIN IMMEDIATE")) != SQLITE_OK)
+            return sqliteProblem(code, "starting the migration");
         code = migrate(static_cast<int>(version));
         if (code == SQLITE_OK) code = exec("COMMIT");
         if (code != SQLITE_OK) {
-            OpenResult failed = sqliteProblem(code, "migrating it from version " + std::to_string(version));
+            OpenResult failed =
+                sqliteProblem(code, "migrating it from version " + std::to_string(version));
             exec("ROLLBACK");
             return failed;
         }
         if (OpenResult shape = checkShape(); shape.problem != Problem::None) return shape;
     }
 
-    if ((code = prepare("INSERT OR REPLACE INTO ints (key, value) VALUES (?1, ?2)", setInt_, true)) != SQLITE_OK ||
-        (code = prepare("INSERT OR REPLACE INTO strings (key, value) VALUES (?1, ?2)", setString_, true)) !=
-            SQLITE_OK)
+    if ((code = prepare("INSERT OR REPLACE INTO ints (key, value) VALUES (?1, ?2)", setInt_,
+                        true)) != SQLITE_OK ||
+        (code = prepare("INSERT OR REPLACE INTO strings (key, value) VALUES (?1, ?2)", setString_,
+                        true)) != SQLITE_OK)
         return sqliteProblem(code, "preparing its statements");
     if ((code = load()) != SQLITE_OK) return sqliteProblem(code, "loading it");
     open_ = true;
@@ -480,7 +516,8 @@ std::string SqliteStore::getString(std::string_view key) {
 
 void SqliteStore::setInt(std::string_view key, int value) {
     auto it = ints_.find(key);
-    if (it != ints_.end() && it->second.saved && it->second.value == value) return;  // already on disk
+    if (it != ints_.end() && it->second.saved && it->second.value == value)
+        return;  // already on disk
     bool saved = saveInt(key, value);
     if (it == ints_.end()) {
         ints_.emplace(std::string(key), Cached<int>{value, saved});
@@ -493,7 +530,8 @@ void SqliteStore::setInt(std::string_view key, int value) {
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
     auto it = strings_.find(key);
-    if (it != strings_.end() && it->second.saved && it->second.value == value) return;  // already on disk
+    if (it != strings_.end() && it->second.saved && it->second.value == value)
+        return;  // already on disk
     bool saved = saveString(key, value);
     if (it == strings_.end()) {
         strings_.emplace(std::string(key), Cached<std::string>{std::string(value), saved});
@@ -505,21 +543,21 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     if (!saved) ++unsaved_;
 }
 
-// An empty string_view may have a null data(), which SQLite would bind as NULL.
-const char* bytesOf(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
-
 bool SqliteStore::saveInt(std::string_view key, int value) {
     sqlite3_stmt* statement = setInt_.get();
-    int code = sqlite3_bind_text64(statement, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    int code =
+        sqlite3_bind_text64(statement, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (code == SQLITE_OK) code = sqlite3_bind_int(statement, 2, value);
     return finishWrite(statement, code, key);
 }
 
 bool SqliteStore::saveString(std::string_view key, std::string_view value) {
     sqlite3_stmt* statement = setString_.get();
-    int code = sqlite3_bind_text64(statement, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    int code =
+        sqlite3_bind_text64(statement, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (code == SQLITE_OK)
-        code = sqlite3_bind_text64(statement, 2, bytesOf(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        code = sqlite3_bind_text64(statement, 2, bytesOf(value), value.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
     return finishWrite(statement, code, key);
 }
 
@@ -527,7 +565,8 @@ bool SqliteStore::saveString(std::string_view key, std::string_view value) {
 bool SqliteStore::finishWrite(sqlite3_stmt* statement, int bindCode, std::string_view key) {
     int code = bindCode == SQLITE_OK ? sqlite3_step(statement) : bindCode;
     std::string message;
-    if (code != SQLITE_DONE) message = bindCode == SQLITE_OK ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(bindCode);
+    if (code != SQLITE_DONE)
+        message = bindCode == SQLITE_OK ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(bindCode);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);  // the bindings point at the caller's memory
     if (code == SQLITE_DONE) return true;
@@ -557,10 +596,11 @@ void SqliteStore::retryUnsaved() {
 
 void SqliteStore::passiveCheckpoint() {
     int walFrames = 0, checkpointed = 0;
-    int code = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed);
+    int code = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &walFrames,
+                                         &checkpointed);
     if (code != SQLITE_OK)
-        log_.warning("Settings store " + path_ + ": checkpoint failed (" + sqlite3_errmsg(db_.get()) +
-                     "); the values stay safe in " + path_ + "-wal");
+        log_.warning("Settings store " + path_ + ": checkpoint failed (" +
+                     sqlite3_errmsg(db_.get()) + "); the values stay safe in " + path_ + "-wal");
 }
 
 void SqliteStore::checkpoint() {
@@ -581,8 +621,8 @@ std::unique_ptr<SettingsStore> openSettingsStore(const std::string& path, Log& l
         std::error_code error;
         fs::create_directories(parent, error);
         if (error) {
-            log.error("Could not create the directory " + parent.string() + " for the settings store (" +
-                      error.message() + ")" + noSaving);
+            log.error("Could not create the directory " + parent.string() +
+                      " for the settings store (" + error.message() + ")" + noSaving);
             return std::make_unique<MemoryStore>();
         }
     }
@@ -592,24 +632,26 @@ std::unique_ptr<SettingsStore> openSettingsStore(const std::string& path, Log& l
     if (result.problem == Problem::None) return store;
     store.reset();  // closes the file before anything moves it
     if (result.problem == Problem::Unavailable) {
-        log.error("Settings store " + path + " could not be opened (" + result.why + ")" + noSaving);
+        log.error("Settings store " + path + " could not be opened (" + result.why + ")" +
+                  noSaving);
         return std::make_unique<MemoryStore>();
     }
 
     std::string newPath, moveError;
     if (!moveAside(path, newPath, moveError)) {
-        log.error("Settings store " + path + " could not be read (" + result.why + ") and could not be moved aside (" +
-                  moveError + ")" + noSaving);
+        log.error("Settings store " + path + " could not be read (" + result.why +
+                  ") and could not be moved aside (" + moveError + ")" + noSaving);
         return std::make_unique<MemoryStore>();
     }
-    log.warning("Settings store " + path + " could not be read (" + result.why + "); moved it to " + newPath +
-                " and started afresh");
+    log.warning("Settings store " + path + " could not be read (" + result.why + "); moved it to " +
+                newPath + " and started afresh");
 
     store = std::make_unique<SqliteStore>(path, log);
     result = store->open();
     if (result.problem == Problem::None) return store;
     store.reset();
-    log.error("Could not start a fresh settings store at " + path + " (" + result.why + ")" + noSaving);
+    log.error("Could not start a fresh settings store at " + path + " (" + result.why + ")" +
+              noSaving);
     return std::make_unique<MemoryStore>();
 }
 

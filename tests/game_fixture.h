@@ -1,0 +1,66 @@
+// The real game on a memory store: scenes registered, run-wide flags reset, frames on demand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "scenes/game.h"
+
+namespace rs::testing {
+
+// Records every write in order, and keeps the values.
+class RecordingStore : public SettingsStore {
+public:
+    int getInt(std::string_view key) override { return values.getInt(key); }
+    std::string getString(std::string_view key) override { return values.getString(key); }
+    void setInt(std::string_view key, int value) override {
+        writes.push_back(std::string(key) + "=" + std::to_string(value));
+        values.setInt(key, value);
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        writes.push_back(std::string(key) + "=\"" + std::string(value) + "\"");
+        values.setString(key, value);
+    }
+    MemoryStore values;
+    std::vector<std::string> writes;
+};
+
+class GameFixture {
+public:
+    GameFixture() : engine({&store, nullptr, &log}), capture(log) {
+        resetRunFlags();
+        registerGame(engine);
+    }
+    ~GameFixture() { resetRunFlags(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60);
+    }
+    // Advances whole frames until `seconds` of game time have passed.
+    void wait(double seconds) {
+        double until = engine.time().time + seconds;
+        while (engine.time().time < until - 1e-9) engine.frame(1.0 / 60);
+    }
+    void tap(Object& target) {
+        auto point = engine.tapPoint(target);
+        ASSERT_TRUE(point.has_value()) << target.name << " is not on screen";
+        FrameInput down, up;
+        down.pointer.push_back({PointerEvent::Kind::Press, *point});
+        up.pointer.push_back({PointerEvent::Kind::Release, *point});
+        engine.frame(1.0 / 60, down);
+        engine.frame(1.0 / 60, up);
+    }
+    Object& find(const std::string& name) {
+        Object* o = engine.scene().findAny(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+
+    RecordingStore store;
+    Log log;
+    Engine engine;
+    LogCapture capture;
+};
+
+}  // namespace rs::testing
