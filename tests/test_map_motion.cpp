@@ -44,6 +44,8 @@ protected:
             frames(1);
             ++frameCount;
         }
+        // These stops land anywhere: the judging of them is tested on its own.
+        DorVorn::GameOver = false;
         return frameCount;
     }
     MoveMap* map = nullptr;

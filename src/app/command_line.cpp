@@ -257,9 +257,9 @@ std::string helpText() {
         "Options (--option VALUE and --option=VALUE both work):\n";
     for (const OptionSpec& spec : kOptions) {
         std::string left = "  ";
-        if (!spec.shortName.empty()) left += std::string(spec.shortName) + ", ";
-        left += spec.name;
-        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+        if (!spec.shortName.empty()) left.append(spec.shortName).append(", ");
+        left.append(spec.name);
+        if (!spec.valueName.empty()) left.append(" ").append(spec.valueName);
         left.resize(std::max(left.size() + 1, kColumn), ' ');
         text += left + std::string(spec.help) + "\n";
     }

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/script_driver.h"
@@ -19,7 +20,8 @@ int runHeadless(const Options& options, Log& log) {
     HeadlessHost frames(game.engine(), options.fps);
     int status = 0;
     if (!options.script.empty()) {
-        ScriptDriver driver(game, frames, std::cout);
+        ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
+        driver.setAutoplay(options.autoplay);
         if (!game.start(options.scene)) return 2;
         if (options.script == "-") {
             status = driver.run(std::cin);
@@ -34,7 +36,11 @@ int runHeadless(const Options& options, Log& log) {
     } else {
         if (!game.start(options.scene)) return 2;
         // Runs until stopped, or for --at seconds of game time.
-        while (!options.at || game.engine().time().time < *options.at - 1e-9) frames.step({});
+        std::optional<Autoplay> autoplay;
+        if (options.autoplay) autoplay.emplace();
+        double frameDuration = 1.0 / options.fps;
+        while (!options.at || game.engine().time().time < *options.at - 1e-9)
+            frames.step(autoplay ? autoplay->next(game.engine(), frameDuration) : FrameInput{});
     }
     if (stderrSink) log.removeSink(stderrSink);
     return status;

@@ -45,8 +45,9 @@ std::string position(const Object& o) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(GameHost& game, FrameHost& frames, std::ostream& out)
-    : game_(game), frames_(frames), out_(out) {
+ScriptDriver::ScriptDriver(GameHost& game, FrameHost& frames, std::ostream& out,
+                           double frameDuration)
+    : game_(game), frames_(frames), out_(out), frameDuration_(frameDuration) {
     sinkId_ = game_.log().addSink([this](LogLevel level, std::string_view text) {
         say("log " + std::string(logLevelName(level)) + ": " + std::string(text));
     });
@@ -103,9 +104,19 @@ bool ScriptDriver::error(int line, const std::string& why) {
     return false;
 }
 
+void ScriptDriver::setAutoplay(bool on) {
+    if (on && !autoplay_) autoplay_.emplace();
+    if (!on) autoplay_.reset();
+}
+
 bool ScriptDriver::frame(const FrameInput& input) {
     if (ended_) return false;
-    if (!frames_.step(input)) ended_ = true;
+    FrameInput merged = input;
+    if (autoplay_) {
+        FrameInput played = autoplay_->next(game_.engine(), frameDuration_);
+        merged.pointer.insert(merged.pointer.end(), played.pointer.begin(), played.pointer.end());
+    }
+    if (!frames_.step(merged)) ended_ = true;
     return !ended_;
 }
 
@@ -208,6 +219,10 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     if (command == "set" && w.size() >= 3) return setCommand(w, lineNumber);
     if (command == "screenshot" && need(2)) {
         if (!frames_.screenshot(w[1])) say("screenshot " + quoted(w[1]) + " unavailable");
+        return true;
+    }
+    if (command == "autoplay" && need(2) && (w[1] == "on" || w[1] == "off")) {
+        setAutoplay(w[1] == "on");
         return true;
     }
     if (command == "quit" && need(1)) return false;

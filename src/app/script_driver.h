@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_host.h"
 
 namespace rs {
 
 class ScriptDriver {
 public:
-    ScriptDriver(GameHost& game, FrameHost& frames, std::ostream& out);
+    ScriptDriver(GameHost& game, FrameHost& frames, std::ostream& out, double frameDuration);
     ~ScriptDriver();
     ScriptDriver(const ScriptDriver&) = delete;
     ScriptDriver& operator=(const ScriptDriver&) = delete;
@@ -22,6 +23,7 @@ public:
     // One line; false when the script should stop (quit, an error, or the game ended).
     bool execute(const std::string& line, int lineNumber);
     int status() const { return status_; }
+    void setAutoplay(bool on);
 
     // Split into words; double quotes keep spaces. Exposed for tests.
     static std::optional<std::vector<std::string>> split(const std::string& line);
@@ -43,6 +45,8 @@ private:
     int status_ = 0;
     bool ended_ = false;
     Vec2 lastPress_;
+    double frameDuration_;
+    std::optional<Autoplay> autoplay_;
 };
 
 }  // namespace rs

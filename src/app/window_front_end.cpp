@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/script_driver.h"
@@ -48,7 +49,8 @@ private:
 };
 
 int runScript(const Options& options, GameHost& game, WindowHost& host) {
-    ScriptDriver driver(game, host, std::cout);
+    ScriptDriver driver(game, host, std::cout, 1.0 / options.fps);
+    driver.setAutoplay(options.autoplay);
     if (options.script == "-") return driver.run(std::cin);
     std::ifstream file(options.script);
     if (!file) {
@@ -60,6 +62,8 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
 
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
     Engine& engine = game.engine();
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) autoplay.emplace();
     double last = window.seconds();
     while (true) {
         FrameInput input;
@@ -76,6 +80,10 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
         double dt = std::min(now - last, kLongestFrame);
         last = now;
         engine.setScreenSize(window.pixelWidth(), window.pixelHeight());
+        if (autoplay) {
+            FrameInput played = autoplay->next(engine, dt);
+            input.pointer.insert(input.pointer.end(), played.pointer.begin(), played.pointer.end());
+        }
         engine.frame(dt, input);
         host.draw();
         if (options.at && engine.time().time >= *options.at) {

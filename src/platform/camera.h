@@ -10,6 +10,7 @@ namespace rs {
 class Camera : public ComponentOf<Camera> {
 public:
     static constexpr std::string_view kTypeName = "Camera";
+    bool passive() const override { return true; }
 
     float fieldOfView = 60;  // vertical, degrees
     float nearPlane = 0.3f;

@@ -23,6 +23,7 @@ std::optional<float> rayHit(const WorldBox& box, Vec3 origin, Vec3 direction);
 class BoxCollider : public ComponentOf<BoxCollider> {
 public:
     static constexpr std::string_view kTypeName = "BoxCollider";
+    bool passive() const override { return true; }
 
     Vec3 center;
     Vec3 size{1, 1, 1};

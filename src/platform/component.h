@@ -27,6 +27,8 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     // Publishes the fields by their names; handles among them are retargeted in template copies.
     virtual void fields(FieldVisitor&) {}
+    // Data-only components (meshes, colliders, widgets) skip the per-frame passes entirely.
+    virtual bool passive() const { return false; }
 
     // The moments; the order within a frame is documented in engine.h.
     virtual void awake() {}        // on creation (once the object is first active)

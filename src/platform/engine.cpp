@@ -179,36 +179,53 @@ void Engine::frame(double deltaTime, const FrameInput& input) {
     endOfFrame();
 }
 
-void Engine::forEachActive(const std::function<void(Component&)>& call) {
-    auto& objects = scene_->objects_;
-    // Objects created during the pass wait for the next frame; indices stay valid as the list
-    // only grows during a frame.
-    std::size_t count = objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& o = *objects[i];
-        if (o.pendingRemoval_ || !o.activeInHierarchy()) continue;
-        auto& components = o.components_;
-        std::size_t n = components.size();
-        for (std::size_t j = 0; j < n; ++j) {
-            Component& c = *components[j];
-            if (c.started_ && c.enabled && !c.pendingRemoval_ && o.activeInHierarchy()) call(c);
+void Engine::refreshLive() {
+    if (live_.scene == scene_.get() && live_.version == scene_->version()) return;
+    live_.scene = scene_.get();
+    live_.version = scene_->version();
+    live_.behaviours.clear();
+    live_.colliders.clear();
+    for (auto& o : scene_->objects_) {
+        for (auto& c : o->components_) {
+            if (auto* box = dynamic_cast<BoxCollider*>(c.get())) live_.colliders.push_back(box);
+            if (!c->passive()) live_.behaviours.push_back(c.get());
         }
     }
 }
 
-void Engine::startPending() {
-    auto& objects = scene_->objects_;
-    // A start may create objects; they start in this same pass, before their first update.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        Object& o = *objects[i];
-        if (o.pendingRemoval_ || !o.activeInHierarchy()) continue;
-        for (std::size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (c.started_ || !c.awoken_ || !c.isActiveAndEnabled()) continue;
-            c.started_ = true;
-            c.start();
-        }
+bool Engine::callable(const Component& c) {
+    return c.enabled && !c.pendingRemoval_ && !c.object_->pendingRemoval_ &&
+           c.object_->activeInHierarchy();
+}
+
+template <class Call>
+void Engine::forEachActive(Call call) {
+    refreshLive();
+    // Components created during the pass wait for the next frame: the list is not rebuilt
+    // until the pass is over, and removals only happen at the end of the frame.
+    const std::vector<Component*>& list = live_.behaviours;
+    std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *list[i];
+        if (c.started_ && callable(c)) call(c);
     }
+}
+
+void Engine::startPending() {
+    // A start may create objects; they start in this same pass, before their first update.
+    unsigned long long seen;
+    do {
+        refreshLive();
+        seen = scene_->version();
+        std::vector<Component*> pending;
+        for (Component* c : live_.behaviours)
+            if (!c->started_ && c->awoken_ && callable(*c)) pending.push_back(c);
+        for (Component* c : pending) {
+            if (c->started_ || !callable(*c)) continue;
+            c->started_ = true;
+            c->start();
+        }
+    } while (seen != scene_->version());
 }
 
 void Engine::runFixedSteps() {
@@ -242,13 +259,10 @@ void tellBoth(BoxCollider& a, BoxCollider& b, bool entering) {
 }  // namespace
 
 void Engine::detectTriggers() {
+    refreshLive();
     std::vector<BoxCollider*> colliders;
-    for (auto& o : scene_->objects_) {
-        if (o->pendingRemoval_) continue;
-        for (auto& c : o->components_)
-            if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && box->live())
-                colliders.push_back(box);
-    }
+    for (BoxCollider* box : live_.colliders)
+        if (box->live() && !box->object().pendingRemoval_) colliders.push_back(box);
     std::vector<WorldBox> boxes;
     boxes.reserve(colliders.size());
     for (BoxCollider* c : colliders) boxes.push_back(c->worldBox());
@@ -284,23 +298,24 @@ void Engine::detectTriggers() {
 }
 
 void Engine::stepSequences() {
-    auto& objects = scene_->objects_;
-    std::size_t count = objects.size();
+    refreshLive();
+    const std::vector<Component*>& list = live_.behaviours;
+    std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Object& o = *objects[i];
-        for (std::size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            for (std::size_t k = 0; k < c.sequences_.size(); ++k) {
-                Sequence& s = c.sequences_[k];
-                if (s.cancelled() || s.done() || !s.due(time_.time, time_.frameCount)) continue;
-                if (!c.isActiveAndEnabled()) continue;
-                c.sequences_[k].step(time_.frameCount);
-            }
+        Component& c = *list[i];
+        // By index: a step may start further sequences on the same component.
+        for (std::size_t k = 0; k < c.sequences_.size(); ++k) {
+            Sequence& s = c.sequences_[k];
+            if (s.cancelled() || s.done() || !s.due(time_.time, time_.frameCount)) continue;
+            if (!c.isActiveAndEnabled()) continue;
+            c.sequences_[k].step(time_.frameCount);
         }
     }
-    for (auto& o : objects)
-        for (auto& c : o->components_)
-            std::erase_if(c->sequences_, [](Sequence& s) { return s.done() || s.cancelled(); });
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& sequences = list[i]->sequences_;
+        if (!sequences.empty())
+            std::erase_if(sequences, [](Sequence& s) { return s.done() || s.cancelled(); });
+    }
 }
 
 void Engine::endOfFrame() {
@@ -322,6 +337,7 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     for (auto& o : scene_->objects_) o->destroy();
     scene_->sweep();
     scene_ = std::move(next);
+    live_ = LiveLists{};  // a new scene may reuse the old one's address
     overlaps_.clear();
     pressed_.reset();
     hovered_.reset();

@@ -142,7 +142,11 @@ private:
     void pointerPress(Vec2 screen);
     void pointerRelease(Vec2 screen);
     void pointerMove(Vec2 screen);
-    void forEachActive(const std::function<void(Component&)>& call);
+    template <class Call>
+    void forEachActive(Call call);
+    // The scene's behaviours and colliders in creation order, rebuilt when the scene changes.
+    void refreshLive();
+    static bool callable(const Component& component);
     void stepSequences();
     void endOfFrame();
     void carryOutSceneLoad(const std::string& name);
@@ -174,6 +178,12 @@ private:
         Ref<BoxCollider> trigger, other;
     };
     std::vector<Overlap> overlaps_;
+    struct LiveLists {
+        const Scene* scene = nullptr;
+        unsigned long long version = ~0ull;
+        std::vector<Component*> behaviours;
+        std::vector<BoxCollider*> colliders;
+    } live_;
 };
 
 }  // namespace rs

@@ -9,6 +9,7 @@ namespace rs {
 class BoxMesh : public ComponentOf<BoxMesh> {
 public:
     static constexpr std::string_view kTypeName = "BoxMesh";
+    bool passive() const override { return true; }
     Vec3 center;
     Vec3 size{1, 1, 1};
     Color color;

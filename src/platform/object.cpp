@@ -58,15 +58,15 @@ Object::Object(ObjectList& owner, std::string objectName)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::refreshActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (Object* child : children_) child->refreshActiveInHierarchy();
 }
 
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);
 }
 
@@ -97,6 +97,8 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActiveInHierarchy();
+    owner_->changed();
     if (keepWorld) {
         transform_.setPosition(worldPosition);
         transform_.setRotation(worldRotation);
@@ -118,6 +120,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    owner_->changed();
     if (Engine* e = engine(); e && !owner_->building()) e->awakeIfActive(ref);
     return ref;
 }

@@ -52,7 +52,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     Object* parent() const { return parent_; }
@@ -123,10 +123,13 @@ private:
         for (Object* child : children_) child->collectInChildren(out, includeInactive);
     }
     void notifyActiveChanged();
+    // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
+    void refreshActiveInHierarchy();
 
     ObjectList* owner_;
     Transform transform_{*this};
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool pendingRemoval_ = false;
     bool survives_ = false;
     Object* parent_ = nullptr;

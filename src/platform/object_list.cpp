@@ -24,7 +24,9 @@ Object& ObjectList::create(std::string name, Object* parent) {
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
     }
+    changed();
     return ref;
 }
 
@@ -61,6 +63,7 @@ Object* ObjectList::findWithComponent(std::string_view typeName) const {
 void ObjectList::adopt(std::unique_ptr<Object> object) {
     object->owner_ = this;
     objects_.push_back(std::move(object));
+    changed();
 }
 
 std::unique_ptr<Object> ObjectList::release(Object& object) {
@@ -69,6 +72,7 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
     if (it == objects_.end()) return nullptr;
     auto out = std::move(*it);
     objects_.erase(it);
+    changed();
     return out;
 }
 
@@ -78,7 +82,7 @@ int ObjectList::sweep() {
         auto& cs = o->components_;
         for (auto& c : cs)
             if (c->pendingRemoval_ || o->pendingRemoval_) c->destroyed();
-        std::erase_if(cs, [](auto& c) { return c->pendingRemoval_; });
+        if (std::erase_if(cs, [](auto& c) { return c->pendingRemoval_; }) > 0) changed();
     }
     int removed = 0;
     for (auto& o : objects_) {
@@ -88,6 +92,7 @@ int ObjectList::sweep() {
     }
     if (removed == 0) return 0;
     std::erase_if(objects_, [](auto& o) { return o->pendingRemoval_; });
+    changed();
     return removed;
 }
 

@@ -41,6 +41,9 @@ public:
     Engine* engine() const { return engine_; }
     // While building, components wait with their creation moment until the build is done.
     bool building() const { return building_; }
+    // Bumped whenever objects or components come or go, so cached lists know to rebuild.
+    void changed() { ++version_; }
+    unsigned long long version() const { return version_; }
 
 protected:
     friend class Object;
@@ -54,6 +57,7 @@ protected:
     Engine* engine_;
     std::vector<std::unique_ptr<Object>> objects_;
     bool building_ = false;
+    unsigned long long version_ = 0;
 };
 
 // A scene: loaded by its exact name; owns its objects.

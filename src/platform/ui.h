@@ -23,6 +23,7 @@ struct UiRect {
 class Canvas : public ComponentOf<Canvas> {
 public:
     static constexpr std::string_view kTypeName = "Canvas";
+    bool passive() const override { return true; }
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;  // higher draws later, on top, and takes taps first
 
@@ -34,6 +35,7 @@ public:
 class RectTransform : public ComponentOf<RectTransform> {
 public:
     static constexpr std::string_view kTypeName = "RectTransform";
+    bool passive() const override { return true; }
 
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -66,6 +68,7 @@ private:
 class Image : public ComponentOf<Image> {
 public:
     static constexpr std::string_view kTypeName = "Image";
+    bool passive() const override { return true; }
     Color color;
     std::string sprite;  // a named procedural sprite; empty: a plain fill
     bool raycastTarget = true;
@@ -79,6 +82,7 @@ public:
 class Text : public ComponentOf<Text> {
 public:
     static constexpr std::string_view kTypeName = "Text";
+    bool passive() const override { return true; }
     std::string text;
     Color color{0, 0, 0, 1};
     float fontSize = 40;  // canvas units
@@ -94,6 +98,7 @@ public:
 class Slider : public ComponentOf<Slider> {
 public:
     static constexpr std::string_view kTypeName = "Slider";
+    bool passive() const override { return true; }
     float minValue = 0, maxValue = 1;
     float value() const { return value_; }
     void setValue(float v);
@@ -108,6 +113,7 @@ private:
 class Scrollbar : public ComponentOf<Scrollbar> {
 public:
     static constexpr std::string_view kTypeName = "Scrollbar";
+    bool passive() const override { return true; }
     float value = 0;  // 0..1
     float size() const { return size_; }
     void setSize(float s);

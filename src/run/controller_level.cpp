@@ -6,10 +6,7 @@
 #include "platform/engine.h"
 #include "run/controller_platform.h"
 #include "run/controller_score_top.h"
-#if __has_include("run/create_map.h")
 #include "run/create_map.h"
-#define RS_HAVE_CREATE_MAP 1
-#endif
 #include "run/move_map.h"
 
 namespace rs {
@@ -34,13 +31,11 @@ void ControllerLevel::CheckComplexity() {
     }
     if (score == 0 || score % 5 != 0) return;
     log.info("Усложнить уровень");
-#ifdef RS_HAVE_CREATE_MAP
     if (CreateMap* map = CreateMapScript.get();
         map && map->numPlatform + 1 < static_cast<int>(map->platforms.size())) {
         map->numPlatform += 1;
         log.info(std::to_string(map->numPlatform));
     }
-#endif
     log.info("+ скорость поезда");
     MoveMap* moveMap = MoveMapScript.get();
     if (moveMap && moveMap->maxSpeed < kTopSpeed) moveMap->maxSpeed += 1;

@@ -1,0 +1,76 @@
+// Runs the real railstop program with a script and collects what it prints.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace rs::testing {
+
+struct ProgramRun {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output and standard error, as printed
+
+    bool has(const std::string& line) const {
+        for (auto& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+    // The first line starting with `prefix`, or "" when none does.
+    std::string first(const std::string& prefix) const {
+        for (auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) return l;
+        return "";
+    }
+};
+
+// A fresh scratch directory for one test.
+inline std::string scratchDirectory() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string dir = ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" + info->name();
+    std::string command = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return dir;
+}
+
+// `arguments` are appended to the program's path; the script goes to a file first.
+inline ProgramRun runRailstop(const std::string& arguments, const std::string& script = "") {
+    std::string command = std::string(RAILSTOP_BINARY) + " " + arguments;
+    std::string scriptPath;
+    if (!script.empty()) {
+        char name[] = "/tmp/railstop-script-XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        scriptPath = name;
+        std::ofstream(scriptPath) << script;
+        command += " --script '" + scriptPath + "'";
+    }
+    command += " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::string pending;
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        pending += buffer;
+        std::size_t newline;
+        while ((newline = pending.find('\n')) != std::string::npos) {
+            run.lines.push_back(pending.substr(0, newline));
+            pending.erase(0, newline + 1);
+        }
+    }
+    if (!pending.empty()) run.lines.push_back(pending);
+    int raw = pclose(pipe);
+    if (!scriptPath.empty()) std::remove(scriptPath.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+}  // namespace rs::testing

@@ -1,0 +1,111 @@
+// The railstop program end to end: its command line and the scripted driver on the real scenes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "run_binary.h"
+
+namespace rs {
+namespace {
+
+using testing::runRailstop;
+using testing::scratchDirectory;
+
+std::string headless(const std::string& store, const std::string& more = "") {
+    return "--headless --store '" + store + "/save.db' " + more;
+}
+
+TEST(ProgramTest, HelpAndVersionPrintAndSucceed) {
+    auto help = runRailstop("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.first("Usage"), "");
+    auto version = runRailstop("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.first("railstop "), version.lines.at(0));
+}
+
+TEST(ProgramTest, ABadArgumentIsOneLineNamingItAndStatusTwo) {
+    for (const char* args : {"--bogus", "--fps abc", "--headless --scene"}) {
+        SCOPED_TRACE(args);
+        auto run = runRailstop(args);
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_NE(run.lines[0].find("--help"), std::string::npos);
+    }
+}
+
+TEST(ProgramTest, AnUnknownStartingSceneIsRefused) {
+    std::string dir = scratchDirectory();
+    auto run = runRailstop(headless(dir, "--scene Nowhere --at 1"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.has("log error: Scene \"Nowhere\" does not exist"));
+}
+
+TEST(ProgramTest, ScriptErrorsNameTheLineAndStopWithStatusTwo) {
+    std::string dir = scratchDirectory();
+    auto run = runRailstop(headless(dir), "print scene\nwait soon\nprint scene\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.has("script error line 2: bad number 'soon'"));
+    EXPECT_EQ(run.lines.back(), "script error line 2: bad number 'soon'");
+}
+
+TEST(ProgramTest, TheDriverReadsAndWritesTheStoreAndTheClock) {
+    std::string dir = scratchDirectory();
+    auto run = runRailstop(headless(dir, "--date 2026-03-05T10:00"),
+                           "# a comment line\n"
+                           "print str StartGame\n"
+                           "set int \"My Key\" 42\n"
+                           "print int \"My Key\"\n"
+                           "set str Sound Off\n"
+                           "print str Sound\n"
+                           "frames 6\n"
+                           "print time\n"
+                           "print screen\n"
+                           "print count \"Main Camera\"\n"
+                           "print active Nowhere\n"
+                           "print static DorVorn GameOver\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("log info: Новая игра"));
+    EXPECT_TRUE(run.has("str \"StartGame\" \"start\""));
+    EXPECT_TRUE(run.has("int \"My Key\" 42"));
+    EXPECT_TRUE(run.has("str \"Sound\" \"Off\""));
+    EXPECT_TRUE(run.has("time 0.1"));
+    EXPECT_TRUE(run.has("screen 540 960"));
+    EXPECT_TRUE(run.has("count \"Main Camera\" 1"));
+    EXPECT_TRUE(run.has("active \"Nowhere\" none"));
+    EXPECT_TRUE(run.has("static DorVorn GameOver false"));
+    // What was written survives into the next launch, which is no first launch any more.
+    auto again = runRailstop(headless(dir), "print int \"My Key\"\n");
+    EXPECT_TRUE(again.has("int \"My Key\" 42"));
+    EXPECT_FALSE(again.has("log info: Новая игра"));
+}
+
+TEST(ProgramTest, AStopFromFullSpeedTakesAboutThreeSecondsAndTwentyTwoUnits) {
+    std::string dir = scratchDirectory();
+    auto run = runRailstop(headless(dir, "--scene Game"),
+                           "frames 1\n"
+                           "print pos \"Map Move\"\n"
+                           "tap @DorVorn\n"
+                           "print field \"Map Move\" MoveMap speed\n"
+                           "wait 3.1\n"
+                           "print static DorVorn Dor_Vorn\n"
+                           "wait 0.3\n"
+                           "print static DorVorn Dor_Vorn\n"
+                           "print field \"Map Move\" MoveMap speed\n"
+                           "print pos \"Map Move\"\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.first("tap "), "tap \"@DorVorn\" -> \"Tap Area\"");
+    EXPECT_TRUE(run.has("field \"Map Move\" MoveMap speed 14"));
+    EXPECT_TRUE(run.has("static DorVorn Dor_Vorn true"));
+    EXPECT_TRUE(run.has("static DorVorn Dor_Vorn false"));
+    EXPECT_TRUE(run.has("field \"Map Move\" MoveMap speed 0"));
+    auto zOf = [](const std::string& line) { return std::stof(line.substr(line.rfind(' ') + 1)); };
+    std::vector<float> zs;
+    for (auto& l : run.lines)
+        if (l.rfind("pos \"Map Move\"", 0) == 0) zs.push_back(zOf(l));
+    ASSERT_EQ(zs.size(), 2u);
+    EXPECT_NEAR(zs[0] - zs[1], 22.6, 0.8);
+}
+
+}  // namespace
+}  // namespace rs
