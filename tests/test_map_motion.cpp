@@ -229,17 +229,13 @@ TEST_F(MapMotionTest, ARunWithoutATrainBrakesToRestWithoutACheck) {
 
 TEST(ControllerSoundsTest, TheTrainSoundIsOnOnlyWithSoundAndALeadElement) {
     GameFixture game;
-    game.store.values.setString("StartGame", "start");
-    game.store.values.setString("Sound", "On");
-    game.engine.loadSceneNow("Menu");
-    Scene& scene = game.engine.scene();
-    Object& trains = scene.create("Trains");
-    auto& train = trains.addComponent<MoveTrain>();
-    Object& lead = trains.createChild("Locomotive");
-    train.createTrain.push_back(lead);
-    Object& sound = trains.createChild("Sound");
-    trains.addComponent<ControllerSounds>()._audio = sound;
+    game.engine.loadSceneNow("Menu");  // a new player: sound on, the saved train built
     game.frames(1);
+    Object& trains = game.find("Trains");
+    auto* sounds = trains.getComponent<ControllerSounds>();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_TRUE(sounds->_audio);
+    Object& sound = *sounds->_audio;
     EXPECT_TRUE(sound.activeSelf());
     game.store.values.setString("Sound", "Off");
     game.frames(1);
@@ -247,7 +243,7 @@ TEST(ControllerSoundsTest, TheTrainSoundIsOnOnlyWithSoundAndALeadElement) {
     game.store.values.setString("Sound", "On");
     game.frames(1);
     EXPECT_TRUE(sound.activeSelf());
-    lead.destroy();
+    trains.getComponent<MoveTrain>()->createTrain.front()->destroy();
     game.frames(2);
     EXPECT_FALSE(sound.activeSelf());
 }

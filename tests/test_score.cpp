@@ -10,7 +10,7 @@ using testing::StopRig;
 
 class ScoreTest : public ::testing::Test, public StopRig {
 protected:
-    OfflineGamesService& games() { return static_cast<OfflineGamesService&>(engine.games()); }
+    RecordingGamesService& games() { return static_cast<RecordingGamesService&>(engine.games()); }
     Animation& pulse() { return *topText->object().getComponent<Animation>(); }
 };
 

@@ -2,6 +2,8 @@
 #include "app/game_host.h"
 
 #include "platform/data_paths.h"
+#include "run/move_train.h"
+#include "run/move_train.h"
 #include "scenes/game.h"
 
 namespace rs {
@@ -29,7 +31,13 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::start(const std::string& sceneName) {
-    return engine_->loadSceneNow(sceneName);
+    if (sceneName != "Game") return engine_->loadSceneNow(sceneName);
+    // A run always begins as the player begins it: the menu builds the saved train, Play sends it
+    // off, and the run scene takes it over.
+    if (!engine_->loadSceneNow("Menu")) return false;
+    MoveTrain::PlayerInputPlay = true;
+    engine_->frame(0);
+    return engine_->loadSceneNow("Game");
 }
 
 }  // namespace rs

@@ -10,12 +10,65 @@
 
 namespace rs {
 
+namespace {
+
+class NoAds : public AdsService {
+public:
+    void configure(const std::string&, const std::string&, const std::string&) override {}
+    void initialize(Done done) override { done(false, "no ads service"); }
+    void loadRewardedVideo(Done done) override { done(false, "no ads service"); }
+    void showRewardedVideo(std::function<void(ShowResult)> done) override {
+        done(ShowResult::Failed);
+    }
+};
+
+class NoAnalytics : public AnalyticsService {
+public:
+    void customEvent(const std::string&) override {}
+};
+
+}  // namespace
+
+std::string_view showResultName(AdsService::ShowResult result) {
+    switch (result) {
+        case AdsService::ShowResult::Failed: return "Failed";
+        case AdsService::ShowResult::Skipped: return "Skipped";
+        case AdsService::ShowResult::Finished: return "Finished";
+    }
+    return "Failed";
+}
+
+void Engine::post(double delaySeconds, std::function<void()> callback) {
+    posted_.push_back({time_.time + delaySeconds, postedCount_++, std::move(callback)});
+}
+
+void Engine::runPosted() {
+    // Callbacks may post more; those wait for a later frame.
+    std::vector<Posted> due;
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->due <= time_.time + 1e-9) {
+            due.push_back(std::move(*it));
+            it = posted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const Posted& a, const Posted& b) {
+        return a.due < b.due || (a.due == b.due && a.order < b.order);
+    });
+    for (Posted& p : due) p.callback();
+}
+
 Engine::Engine(EngineServices services)
     : services_(services),
       silence_(std::make_unique<SilentAudio>()),
       audio_(services.audio ? services.audio : silence_.get()),
-      offlineGames_(std::make_unique<OfflineGamesService>()),
+      offlineGames_(std::make_unique<RecordingGamesService>()),
       games_(services.games ? services.games : offlineGames_.get()),
+      noAds_(std::make_unique<NoAds>()),
+      ads_(services.ads ? services.ads : noAds_.get()),
+      noAnalytics_(std::make_unique<NoAnalytics>()),
+      analytics_(services.analytics ? services.analytics : noAnalytics_.get()),
       scene_(std::make_unique<Scene>(this, "")) {}
 
 Engine::~Engine() {
@@ -172,6 +225,7 @@ void Engine::frame(double deltaTime, const FrameInput& input) {
     startPending();
     runFixedSteps();
     dispatchInput(input);
+    runPosted();
     forEachActive([](Component& c) { c.update(); });
     stepSequences();
     forEachActive([](Component& c) { c.lateUpdate(); });
@@ -392,6 +446,8 @@ Object* Engine::hitTest(Vec2 screen) const {
     for (auto& o : scene_->objects_) {
         ++rank;
         if (o->pendingRemoval_ || !o->activeInHierarchy() || !takesTaps(*o)) continue;
+        if (Object* modal = modal_.get(); modal && o.get() != modal && !o->isDescendantOf(*modal))
+            continue;
         auto* rect = o->getComponent<RectTransform>();
         Canvas* canvas = rect ? rect->canvas() : nullptr;
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
@@ -401,7 +457,7 @@ Object* Engine::hitTest(Vec2 screen) const {
             (canvas->sortingOrder == best.order && rank > best.rank))
             best = {o.get(), canvas->sortingOrder, rank};
     }
-    if (best.object) return best.object;
+    if (best.object || modal_) return best.object;
 
     Camera* cam = camera();
     if (!cam) return nullptr;
@@ -518,7 +574,7 @@ void Engine::dispatchInput(const FrameInput& input) {
     Object* area = tapArea_.get();
     if (area && area->activeInHierarchy()) {
         auto* box = area->getComponent<BoxCollider>();
-        bool takes = box && box->live();
+        bool takes = box && box->live() && !modal_;
         if (input.tapAreaPress && takes) tellObject(area, [](Component& c) { c.press(); });
         if (input.tapAreaRelease && takes) {
             tellObject(area, [](Component& c) { c.release(); });

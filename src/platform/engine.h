@@ -6,7 +6,8 @@
 //      during the previous frame starts before its first update).
 //   3. Fixed steps, as many as the accumulated time needs (0.02 s each): fixedUpdate on every
 //      active component, then trigger enter and leave from the colliders' overlaps.
-//   4. Input: the back key's state for the frame; taps: press, then release and click.
+//   4. Input: the back key's state for the frame; taps: press, then release and click. Then the
+//      answers of outside services whose time has come.
 //   5. update on every active component.
 //   6. Timed sequences whose wait has passed take their next step.
 //   7. lateUpdate on every active component (scroll views glide here).
@@ -53,7 +54,9 @@ struct EngineServices {
     SettingsStore* store = nullptr;  // required
     AudioBackend* audio = nullptr;   // null: silence
     Log* log = nullptr;              // required
-    GamesService* games = nullptr;   // null: an offline stand-in of the engine's own
+    GamesService* games = nullptr;   // null: a stand-in that only records submissions
+    AdsService* ads = nullptr;       // null: no videos (loading fails)
+    AnalyticsService* analytics = nullptr;  // null: events go nowhere
 };
 
 class Engine {
@@ -70,6 +73,16 @@ public:
     SettingsStore& store() { return *services_.store; }
     AudioBackend& audio() { return *audio_; }
     GamesService& games() { return *games_; }
+    AdsService& ads() { return *ads_; }
+    AnalyticsService& analytics() { return *analytics_; }
+    // Runs `callback` on the main thread in the first frame at least `delaySeconds` from now.
+    void post(double delaySeconds, std::function<void()> callback);
+
+    // A screen shown over the game (a leaderboard, a video): while it is up, taps reach only the
+    // interface below `root` and the back key is its alone.
+    void setModal(Object* root) { modal_ = root; }
+    Object* modal() const { return modal_.get(); }
+    bool modalBackKeyDown() const { return backDown_ && modal_; }
     Random& random() { return random_; }
     const GameTime& time() const { return time_; }
     const double* clock() const { return &time_.time; }
@@ -104,8 +117,8 @@ public:
     Camera* camera() const;
 
     // The back key, as components read it during the frame.
-    bool backKeyDown() const { return backDown_; }
-    bool backKeyHeld() const { return backHeld_; }
+    bool backKeyDown() const { return backDown_ && !modal_; }
+    bool backKeyHeld() const { return backHeld_ && !modal_; }
 
     // Tap targets: interface elements in front of the world.
     Object* hitTest(Vec2 screen) const;
@@ -159,6 +172,19 @@ private:
     AudioBackend* audio_;
     std::unique_ptr<GamesService> offlineGames_;
     GamesService* games_;
+    std::unique_ptr<AdsService> noAds_;
+    AdsService* ads_;
+    std::unique_ptr<AnalyticsService> noAnalytics_;
+    AnalyticsService* analytics_;
+    struct Posted {
+        double due;
+        long long order;
+        std::function<void()> callback;
+    };
+    std::vector<Posted> posted_;
+    long long postedCount_ = 0;
+    Ref<Object> modal_;
+    void runPosted();
     Random random_;
     LocalClock clock_;
     GameTime time_;

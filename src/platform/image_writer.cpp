@@ -127,7 +127,8 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
     std::vector<uint8_t> header;
     putBigEndian32(header, uint32_t(w));
     putBigEndian32(header, uint32_t(h));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter set, no interlace
+    header.insert(header.end(),
+                  {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter set, no interlace
     std::vector<uint8_t> compressed = zlibStored(scanlines(w, h, rgba));
 
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

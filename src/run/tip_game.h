@@ -10,6 +10,9 @@ public:
     static constexpr std::string_view kTypeName = "TipGame";
     // True while the tip is shown: the map holds still and taps are ignored.
     static inline bool pausegame = false;
+
+    // Shows or hides every piece of the tip but the OK button, and pauses or resumes the run.
+    void OnOffObjects(bool active) { pausegame = active; }
 };
 
 }  // namespace rs

@@ -35,9 +35,13 @@ int sequenceLength(unsigned char lead) {
     return 0;
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -266,7 +270,8 @@ void GlyphCache::layout(std::string_view text, const ScreenRect& rect, float pix
             if (i > line.begin) penX += kerning(*f, codepoints_[i - 1], codepoints_[i]);
             const Glyph& g = glyph(*f, codepoints_[i]);
             if (g.page >= 0)
-                out.push_back({g.page, g.source, float(penX + g.offsetX), float(lineTop + g.offsetY)});
+                out.push_back(
+                    {g.page, g.source, float(penX + g.offsetX), float(lineTop + g.offsetY)});
             penX += g.advance;
         }
     }

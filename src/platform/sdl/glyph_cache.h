@@ -22,10 +22,10 @@ class Log;
 void decodeUtf8(std::string_view text, std::vector<char32_t>& out);
 
 struct Glyph {
-    int page = -1;        // atlas page, or -1 for a glyph with no ink (a space)
-    SDL_Rect source{};    // the ink in the page
-    int offsetX = 0;      // from the pen position
-    int offsetY = 0;      // from the line's top
+    int page = -1;      // atlas page, or -1 for a glyph with no ink (a space)
+    SDL_Rect source{};  // the ink in the page
+    int offsetX = 0;    // from the pen position
+    int offsetY = 0;    // from the line's top
     int advance = 0;
 };
 
@@ -66,7 +66,7 @@ public:
 private:
     struct Page {
         std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture{nullptr,
-                                                                             &SDL_DestroyTexture};
+                                                                            &SDL_DestroyTexture};
         int penX = 0, penY = 0, rowHeight = 0;
     };
     struct Line {

@@ -25,34 +25,20 @@ constexpr float kMinW = 1e-5f;
 
 // Which sides of the view volume a clip-space point lies beyond, one bit each.
 unsigned outcode(float x, float y, float z, float w) {
-    return unsigned(x < -w) | unsigned(x > w) << 1 | unsigned(y < -w) << 2 |
-           unsigned(y > w) << 3 | unsigned(z < -w) << 4 | unsigned(z > w) << 5;
+    return unsigned(x < -w) | unsigned(x > w) << 1 | unsigned(y < -w) << 2 | unsigned(y > w) << 3 |
+           unsigned(z < -w) << 4 | unsigned(z > w) << 5;
 }
 
-Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
-
-SDL_Color toColor(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
-
-Vec3 column(const Mat4& m, int c) { return {m.m[c][0], m.m[c][1], m.m[c][2]}; }
-
-float determinant3(const Mat4& m, int r0, int r1, int r2, int c0, int c1, int c2) {
-    auto at = [&](int r, int c) { return m.m[c][r]; };
-    return at(r0, c0) * (at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1)) -
-           at(r0, c1) * (at(r1, c0) * at(r2, c2) - at(r1, c2) * at(r2, c0)) +
-           at(r0, c2) * (at(r1, c0) * at(r2, c1) - at(r1, c1) * at(r2, c0));
+Uint8 toByte(float v) {
+    return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
-// Expanded along the bottom row: the sign tells whether the matrix turns faces inside out.
-float determinant4(const Mat4& m) {
-    float sum = 0;
-    for (int c = 0; c < 4; ++c) {
-        int others[3], n = 0;
-        for (int k = 0; k < 4; ++k)
-            if (k != c) others[n++] = k;
-        float minor = determinant3(m, 0, 1, 2, others[0], others[1], others[2]);
-        sum += ((3 + c) % 2 == 0 ? 1.f : -1.f) * m.m[c][3] * minor;
-    }
-    return sum;
+SDL_Color toColor(const Color& c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+Vec3 column(const Mat4& m, int c) {
+    return {m.m[c][0], m.m[c][1], m.m[c][2]};
 }
 
 float signedArea(const SDL_FPoint* p, int n) {
@@ -83,6 +69,53 @@ int clipToNearPlane(const Point* in, int n, Point* out) {
     return count;
 }
 
+// Touching boxes (a rail on a sleeper) count as apart despite rounding.
+constexpr float kTouching = 1e-3f;
+
+bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::array<float, 4> row(const Mat4& m, int r) {
+    return {m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]};
+}
+
+float determinant3(const std::array<float, 4>& a, const std::array<float, 4>& b,
+                   const std::array<float, 4>& c, int skip) {
+    int k[3], n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (i != skip) k[n++] = i;
+    auto at = [&](const std::array<float, 4>& v, int i) { return v[size_t(k[i])]; };
+    return at(a, 0) * (at(b, 1) * at(c, 2) - at(b, 2) * at(c, 1)) -
+           at(a, 1) * (at(b, 0) * at(c, 2) - at(b, 2) * at(c, 0)) +
+           at(a, 2) * (at(b, 0) * at(c, 1) - at(b, 1) * at(c, 0));
+}
+
+// The camera as a homogeneous point: the one point (a direction, for a parallel view) whose clip
+// x, y and w are all zero, signed so a plane's value there tells which side the viewer is on.
+std::array<float, 4> eyeOf(const Mat4& viewProjection) {
+    auto x = row(viewProjection, 0), y = row(viewProjection, 1), w = row(viewProjection, 3);
+    std::array<float, 4> eye{};
+    for (int k = 0; k < 4; ++k) eye[size_t(k)] = (k % 2 ? -1.f : 1.f) * determinant3(x, y, w, k);
+    float largest = std::max({std::abs(eye[0]), std::abs(eye[1]), std::abs(eye[2])});
+    auto z = row(viewProjection, 2);
+    float towardsViewer = std::abs(eye[3]) > 1e-6f * largest
+                              ? eye[3]
+                              : -(z[0] * eye[0] + z[1] * eye[1] + z[2] * eye[2] + z[3] * eye[3]);
+    if (towardsViewer < 0)
+        for (float& v : eye) v = -v;
+    return eye;
+}
+
+// Expanded along the bottom row: the sign tells whether the matrix turns faces inside out.
+float determinant4(const Mat4& m) {
+    auto a = row(m, 0), b = row(m, 1), c = row(m, 2), d = row(m, 3);
+    float sum = 0;
+    for (int k = 0; k < 4; ++k)
+        sum -= (k % 2 ? -1.f : 1.f) * d[size_t(k)] * determinant3(a, b, c, k);
+    return sum;
+}
+
 }  // namespace
 
 SDL_FPoint BoxMesher::toPixels(const Frame& frame, const ClipPoint& p) const {
@@ -91,48 +124,78 @@ SDL_FPoint BoxMesher::toPixels(const Frame& frame, const ClipPoint& p) const {
 }
 
 void BoxMesher::build(const DrawList& list, int width, int height) {
-    faces_.clear();
     vertices_.clear();
-    indices_.clear();
+    unordered_.clear();
+    solids_.clear();
+    depthRow_ = row(list.viewProjection, 2);
     Frame frame{&list.viewProjection, -normalized(list.lightDirection),
                 determinant4(list.viewProjection) < 0 ? -1.f : 1.f, float(width), float(height)};
     for (const DrawBox& box : list.boxes) addBox(frame, box);
-
-    std::sort(faces_.begin(), faces_.end(),
-              [](const Face& a, const Face& b) { return a.depth > b.depth; });
-    for (const Face& face : faces_)
-        for (int k = 1; k + 1 < face.count; ++k)
-            indices_.insert(indices_.end(), {face.first, face.first + k, face.first + k + 1});
+    order(eyeOf(list.viewProjection));
 }
 
 void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
     if (box.color.a <= 0) return;
     Mat4 mvp = *frame.viewProjection * box.model;
-    std::array<ClipPoint, 8> corners;
+    std::array<ClipPoint, 8> clip;
     unsigned outsideAll = ~0u;
+    float depth = 0;
     for (int i = 0; i < 8; ++i) {
         Vec3 p{i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f};
         auto c = mvp.transform4(p);
-        corners[size_t(i)] = {c[0], c[1], c[2], c[3]};
+        clip[size_t(i)] = {c[0], c[1], c[2], c[3]};
         outsideAll &= outcode(c[0], c[1], c[2], c[3]);
+        depth += c[2];
     }
     if (outsideAll != 0) return;  // all eight corners beyond one side of the view
 
     // Outward normals from the model's columns, right for any scale or shear.
     Vec3 cx = column(box.model, 0), cy = column(box.model, 1), cz = column(box.model, 2);
+    Vec3 centre = column(box.model, 3);
     Vec3 nx = cross(cy, cz), ny = cross(cz, cx), nz = cross(cx, cy);
     float mirrored = dot(cx, nx) < 0 ? -1.f : 1.f;
     const Vec3 normals[6] = {nx, -nx, ny, -ny, nz, -nz};
-    float orientation = frame.orientation * mirrored;
+    const Vec3 faceCentres[6] = {cx * 0.5f,  cx * -0.5f, cy * 0.5f,
+                                 cy * -0.5f, cz * 0.5f,  cz * -0.5f};
 
+    Solid solid;
+    solid.firstIndex = int(unordered_.size());
+    int firstVertex = int(vertices_.size());
     for (size_t f = 0; f < kFaces.size(); ++f) {
         Vec3 n = normalized(normals[f] * mirrored);
+        solid.planes[f] = {n, -dot(n, centre + faceCentres[f])};
         float light = kAmbient + kDiffuse * std::max(0.f, dot(n, frame.toLight));
         Color lit{box.color.r * light, box.color.g * light, box.color.b * light, box.color.a};
         ClipPoint face[4];
-        for (int k = 0; k < 4; ++k) face[k] = corners[size_t(kFaces[f][size_t(k)])];
-        addFace(frame, face, orientation, toColor(lit));
+        for (int k = 0; k < 4; ++k) face[k] = clip[size_t(kFaces[f][size_t(k)])];
+        addFace(frame, face, frame.orientation * mirrored, toColor(lit));
     }
+    solid.indexCount = int(unordered_.size()) - solid.firstIndex;
+    if (solid.indexCount == 0) return;
+
+    solid.low = {1e30f, 1e30f, 1e30f};
+    solid.high = -solid.low;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c = centre + cx * (i & 1 ? 0.5f : -0.5f) + cy * (i & 2 ? 0.5f : -0.5f) +
+                 cz * (i & 4 ? 0.5f : -0.5f);
+        solid.corners[size_t(i)] = c;
+        solid.low = {std::min(solid.low.x, c.x), std::min(solid.low.y, c.y),
+                     std::min(solid.low.z, c.z)};
+        solid.high = {std::max(solid.high.x, c.x), std::max(solid.high.y, c.y),
+                      std::max(solid.high.z, c.z)};
+    }
+    // The faces drawn, clipped to the near plane, are exactly what the box covers on screen.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (size_t v = size_t(firstVertex); v < vertices_.size(); ++v) {
+        const SDL_FPoint& p = vertices_[v].position;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    solid.bounds = {minX, minY, maxX - minX, maxY - minY};
+    solid.depth = depth / 8;
+    solids_.push_back(solid);
 }
 
 void BoxMesher::addFace(const Frame& frame, const ClipPoint* corners, float orientation,
@@ -148,18 +211,196 @@ void BoxMesher::addFace(const Frame& frame, const ClipPoint* corners, float orie
     if (count < 3) return;
 
     projected_.clear();
-    float depth = 0;
     for (int k = 0; k < count; ++k) {
         if (corners[k].w <= kMinW) return;
         projected_.push_back(toPixels(frame, corners[k]));
-        depth += corners[k].z;
     }
     // With y down in pixels, a face turned towards the camera winds with positive area.
     if (signedArea(projected_.data(), count) * orientation <= 0) return;
 
     int first = int(vertices_.size());
     for (const SDL_FPoint& p : projected_) vertices_.push_back({p, color, {0, 0}});
-    faces_.push_back({depth / float(count), first, count});
+    for (int k = 1; k + 1 < count; ++k)
+        unordered_.insert(unordered_.end(), {first, first + k, first + k + 1});
+}
+
+namespace {
+
+template <typename Solid, typename Plane>
+bool allOutside(const Plane& plane, const Solid& other) {
+    for (const Vec3& c : other.corners)
+        if (plane.at(c) < -kTouching) return false;
+    return true;
+}
+
+template <typename Plane>
+float viewerSide(const Plane& plane, const std::array<float, 4>& eye) {
+    return plane.normal.x * eye[0] + plane.normal.y * eye[1] + plane.normal.z * eye[2] +
+           plane.offset * eye[3];
+}
+
+enum class Verdict { AFirst, BFirst, Apart, Unknown };
+
+// Clip-space z, which grows with distance from the viewer for any projection.
+float depthOf(const std::array<float, 4>& depthRow, Vec3 p) {
+    return depthRow[0] * p.x + depthRow[1] * p.y + depthRow[2] * p.z + depthRow[3];
+}
+
+float& axis(Vec3& v, int k) {
+    return k == 0 ? v.x : k == 1 ? v.y : v.z;
+}
+float axis(const Vec3& v, int k) {
+    return k == 0 ? v.x : k == 1 ? v.y : v.z;
+}
+
+// For boxes that cut into each other: compare the parts of each where they meet. Along an axis
+// where one box spans the other, it is cut down to the other's extent, so a long rail through a
+// sleeper is judged by its piece over that sleeper, not by its far-off middle.
+template <typename Solid>
+bool fartherWhereTheyMeet(const Solid& a, const Solid& b, const std::array<float, 4>& depthRow) {
+    Vec3 pa, pb;
+    for (int k = 0; k < 3; ++k) {
+        float aLo = axis(a.low, k), aHi = axis(a.high, k);
+        float bLo = axis(b.low, k), bHi = axis(b.high, k);
+        bool aSpansB = aLo <= bLo && aHi >= bHi, bSpansA = bLo <= aLo && bHi >= aHi;
+        axis(pa, k) = aSpansB ? (bLo + bHi) * 0.5f : (aLo + aHi) * 0.5f;
+        axis(pb, k) = bSpansA ? (aLo + aHi) * 0.5f : (bLo + bHi) * 0.5f;
+    }
+    return depthOf(depthRow, pa) >= depthOf(depthRow, pb);
+}
+
+// A line of sight crosses a plane once, so of two boxes parted by a face plane, the one on the
+// viewer's side is in front. Planes that disagree mean the viewer stands between the boxes, which
+// then cannot overlap on screen; no parting plane at all means they cut into each other.
+template <typename Solid>
+Verdict paintOrder(const Solid& a, const Solid& b, const std::array<float, 4>& eye) {
+    bool aFirst = false, bFirst = false;
+    // Boxes apart along a world axis have a parting plane between them: cheap, and the usual case.
+    for (int k = 0; k < 3; ++k) {
+        float aLo = axis(a.low, k), aHi = axis(a.high, k);
+        float bLo = axis(b.low, k), bHi = axis(b.high, k);
+        float viewer = k == 0 ? eye[0] : k == 1 ? eye[1] : eye[2];
+        if (aHi <= bLo + kTouching) {
+            float side = viewer - (aHi + bLo) * 0.5f * eye[3];  // > 0: the viewer is on b's side
+            if (side != 0) (side > 0 ? aFirst : bFirst) = true;
+        } else if (bHi <= aLo + kTouching) {
+            float side = viewer - (bHi + aLo) * 0.5f * eye[3];  // > 0: the viewer is on a's side
+            if (side != 0) (side > 0 ? bFirst : aFirst) = true;
+        }
+    }
+    if (!aFirst && !bFirst) {
+        auto consider = [&](const auto& plane, bool planeOfA, const Solid& other) {
+            if (!allOutside(plane, other)) return;
+            float side = viewerSide(plane, eye);
+            if (side == 0) return;
+            (planeOfA == (side > 0) ? aFirst : bFirst) = true;
+        };
+        for (const auto& plane : a.planes) consider(plane, true, b);
+        for (const auto& plane : b.planes) consider(plane, false, a);
+    }
+    if (aFirst && bFirst) return Verdict::Apart;
+    if (aFirst) return Verdict::AFirst;
+    if (bFirst) return Verdict::BFirst;
+    return Verdict::Unknown;
+}
+
+}  // namespace
+
+// Every pair that overlaps on screen gets an order: a certain one from a parting plane, or else a
+// guess.
+void BoxMesher::linkOverlapping(const std::array<float, 4>& eye) {
+    edges_.clear();
+    int n = int(solids_.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const Solid& a = solids_[size_t(i)];
+            const Solid& b = solids_[size_t(j)];
+            if (!overlap(a.bounds, b.bounds)) continue;
+            switch (paintOrder(a, b, eye)) {
+                case Verdict::AFirst:
+                    edges_.push_back({i, j, true});
+                    break;
+                case Verdict::BFirst:
+                    edges_.push_back({j, i, true});
+                    break;
+                case Verdict::Apart:
+                    break;
+                case Verdict::Unknown:
+                    if (fartherWhereTheyMeet(a, b, depthRow_))
+                        edges_.push_back({i, j, false});
+                    else
+                        edges_.push_back({j, i, false});
+                    break;
+            }
+        }
+}
+
+// When every solid left waits on another, the farthest one held back only by guesses goes next;
+// failing that, the one waiting on the fewest certain orders.
+size_t BoxMesher::breakCycle() const {
+    size_t best = SIZE_MAX;
+    for (int s : byDepth_) {
+        size_t i = size_t(s);
+        if (drawn_[i]) continue;
+        if (certainWaiting_[i] == 0) return i;
+        if (best == SIZE_MAX || certainWaiting_[i] < certainWaiting_[best]) best = i;
+    }
+    return best;
+}
+
+// Topological order of the overlap graph, farthest first among the solids free to go.
+void BoxMesher::order(const std::array<float, 4>& eye) {
+    linkOverlapping(eye);
+    size_t n = solids_.size();
+    // Successor lists packed in one array: count, sum to each list's end, then fill backwards so
+    // each count ends at its list's start.
+    edgeStart_.assign(n + 1, 0);
+    waiting_.assign(n, 0);
+    certainWaiting_.assign(n, 0);
+    for (const Edge& e : edges_) {
+        ++edgeStart_[size_t(e.from)];
+        ++waiting_[size_t(e.to)];
+        if (e.certain) ++certainWaiting_[size_t(e.to)];
+    }
+    for (size_t i = 1; i <= n; ++i) edgeStart_[i] += edgeStart_[i - 1];
+    successors_.resize(edges_.size());
+    for (const Edge& e : edges_) successors_[size_t(--edgeStart_[size_t(e.from)])] = e;
+
+    byDepth_.resize(n);
+    for (size_t i = 0; i < n; ++i) byDepth_[i] = int(i);
+    auto nearer = [this](int a, int b) {
+        return solids_[size_t(a)].depth < solids_[size_t(b)].depth;
+    };
+    std::sort(byDepth_.begin(), byDepth_.end(), [&](int a, int b) { return nearer(b, a); });
+
+    ready_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (waiting_[i] == 0) ready_.push_back(int(i));
+    std::make_heap(ready_.begin(), ready_.end(), nearer);
+    drawn_.assign(n, 0);
+    indices_.clear();
+    for (size_t painted = 0; painted < n;) {
+        if (ready_.empty()) ready_.push_back(int(breakCycle()));
+        std::pop_heap(ready_.begin(), ready_.end(), nearer);
+        size_t s = size_t(ready_.back());
+        ready_.pop_back();
+        if (drawn_[s]) continue;
+        drawn_[s] = 1;
+        ++painted;
+        const Solid& solid = solids_[s];
+        auto first = unordered_.begin() + solid.firstIndex;
+        indices_.insert(indices_.end(), first, first + solid.indexCount);
+        for (int e = edgeStart_[s]; e < edgeStart_[s + 1]; ++e) {
+            const Edge& edge = successors_[size_t(e)];
+            size_t next = size_t(edge.to);
+            if (drawn_[next]) continue;
+            if (edge.certain) --certainWaiting_[next];
+            if (--waiting_[next] == 0) {
+                ready_.push_back(int(next));
+                std::push_heap(ready_.begin(), ready_.end(), nearer);
+            }
+        }
+    }
 }
 
 void UiBatch::use(SDL_Texture* texture) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace rs {
 
 class Log;
 
-// The visible faces of a frame's boxes as triangles in pixels, in painting order. Kept between
-// frames so its buffers are reused.
+// The visible faces of a frame's boxes as triangles in pixels, in painting order. Boxes are
+// ordered as wholes: where two of them overlap on screen, a face plane of one that has the other
+// wholly outside tells which is nearer, whatever their sizes; only boxes that cut into each other
+// fall back to the distance of their centres. Kept between frames so its buffers are reused.
 class BoxMesher {
 public:
     void build(const DrawList& list, int width, int height);
@@ -30,9 +33,19 @@ private:
     struct ClipPoint {
         float x, y, z, w;
     };
-    struct Face {
+    struct Plane {
+        Vec3 normal;  // unit length, out of the box
+        float offset;
+        float at(Vec3 p) const { return dot(normal, p) + offset; }
+    };
+    // A box that shows at least one face.
+    struct Solid {
+        std::array<Vec3, 8> corners;
+        std::array<Plane, 6> planes;
+        Vec3 low, high;    // the world box around it
+        SDL_FRect bounds;  // on screen, or everything when the box reaches behind the camera
         float depth;
-        int first, count;
+        int firstIndex, indexCount;
     };
     struct Frame {
         const Mat4* viewProjection;
@@ -44,11 +57,25 @@ private:
     void addBox(const Frame& frame, const DrawBox& box);
     void addFace(const Frame& frame, const ClipPoint* corners, float orientation, SDL_Color color);
     SDL_FPoint toPixels(const Frame& frame, const ClipPoint& p) const;
+    void order(const std::array<float, 4>& eye);
+    void linkOverlapping(const std::array<float, 4>& eye);
+    size_t breakCycle() const;
 
-    std::vector<Face> faces_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> unordered_;  // each solid's triangles, before painting order is known
+    std::vector<Solid> solids_;
     std::vector<SDL_FPoint> projected_;
+    std::array<float, 4> depthRow_{};
+    // Painting order as a graph: an edge from a solid to one to be drawn after it, certain when a
+    // plane parts the two and a guess when they cut into each other.
+    struct Edge {
+        int from, to;
+        bool certain;
+    };
+    std::vector<Edge> edges_, successors_;
+    std::vector<int> edgeStart_, waiting_, certainWaiting_, ready_, byDepth_;
+    std::vector<char> drawn_;
 };
 
 // Interface quads, batched into one SDL_RenderGeometry call per run of the same texture.

@@ -17,11 +17,12 @@ struct P {
 constexpr std::array<int, 5> kLevelSizes = {16, 32, 64, 128, 256};
 constexpr float kCornerRadius = kCornerShare;
 constexpr float kPanelRim = 5.0f / 128.0f;
-constexpr float kPanelRimShade = 0.72f;
+constexpr float kPanelRimShade = 0.62f;
 
 float distanceToSegment(P p, P a, P b) {
     float abx = b.x - a.x, aby = b.y - a.y;
-    float t = std::clamp(((p.x - a.x) * abx + (p.y - a.y) * aby) / (abx * abx + aby * aby), 0.f, 1.f);
+    float t =
+        std::clamp(((p.x - a.x) * abx + (p.y - a.y) * aby) / (abx * abx + aby * aby), 0.f, 1.f);
     return std::hypot(p.x - (a.x + abx * t), p.y - (a.y + aby * t));
 }
 
@@ -42,8 +43,10 @@ float strokeDistance(P p, std::initializer_list<std::array<P, 2>> segments, floa
 float shapeDistance(SpriteShape shape, P p) {
     switch (shape) {
         case SpriteShape::Round:
-        case SpriteShape::Panel: return roundedBoxDistance(p);
-        case SpriteShape::Circle: return std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.5f;
+        case SpriteShape::Panel:
+            return roundedBoxDistance(p);
+        case SpriteShape::Circle:
+            return std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.5f;
         case SpriteShape::Check:
             return strokeDistance(
                 p, {{P{0.20f, 0.53f}, P{0.41f, 0.73f}}, {P{0.41f, 0.73f}, P{0.80f, 0.30f}}}, 0.08f);
@@ -57,7 +60,9 @@ float shapeDistance(SpriteShape shape, P p) {
     return 1;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 // The panel's rim is darker so a tinted panel shows a slight border of its own colour.
 float shade(SpriteShape shape, float distanceTexels, float size) {
@@ -69,10 +74,13 @@ float shade(SpriteShape shape, float distanceTexels, float size) {
 SpriteFit fitOf(SpriteShape shape) {
     switch (shape) {
         case SpriteShape::Round:
-        case SpriteShape::Panel: return SpriteFit::NineSlice;
-        case SpriteShape::Circle: return SpriteFit::Stretch;
+        case SpriteShape::Panel:
+            return SpriteFit::NineSlice;
+        case SpriteShape::Circle:
+            return SpriteFit::Stretch;
         case SpriteShape::Check:
-        case SpriteShape::ArrowLeft: return SpriteFit::Icon;
+        case SpriteShape::ArrowLeft:
+            return SpriteFit::Icon;
     }
     return SpriteFit::Stretch;
 }
@@ -100,11 +108,12 @@ SDL_Texture* SpriteSet::Sprite::levelFor(float texels) const {
 }
 
 SpriteSet::SpriteSet(SDL_Renderer* renderer) {
-    const std::pair<std::string_view, SpriteShape> named[] = {{"round", SpriteShape::Round},
-                                                              {"panel", SpriteShape::Panel},
-                                                              {"circle", SpriteShape::Circle},
-                                                              {"check", SpriteShape::Check},
-                                                              {"arrow-left", SpriteShape::ArrowLeft}};
+    const std::pair<std::string_view, SpriteShape> named[] = {
+        {"round", SpriteShape::Round},
+        {"panel", SpriteShape::Panel},
+        {"circle", SpriteShape::Circle},
+        {"check", SpriteShape::Check},
+        {"arrow-left", SpriteShape::ArrowLeft}};
     for (auto [name, shape] : named) {
         Sprite sprite{shape, fitOf(shape), {}, {}};
         for (int size : kLevelSizes) {

@@ -32,6 +32,11 @@ public:
             return nullptr;
         }
         std::unique_ptr<SdlSession> session(new SdlSession);
+        if (!displayIsReal()) {
+            log.error(std::string("cannot open a display: only SDL's ") +
+                      SDL_GetCurrentVideoDriver() + " driver is available");
+            return nullptr;
+        }
         if (TTF_Init() == 0)
             session->ttf_ = true;
         else
@@ -47,6 +52,16 @@ public:
 
 private:
     SdlSession() = default;
+
+    // With no display SDL falls back to drivers that draw nowhere; a player would see nothing, so
+    // those count only when asked for by name (SDL_VIDEODRIVER=offscreen for headless captures).
+    static bool displayIsReal() {
+        std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "offscreen" && driver != "dummy") return true;
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // may list several, comma apart
+        return asked && std::string_view(asked).find(driver) != std::string_view::npos;
+    }
+
     bool ttf_ = false;
 };
 
@@ -65,8 +80,8 @@ WindowHandle createWindow(const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return {SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, w, h, flags),
+    return {SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, flags),
             &SDL_DestroyWindow};
 }
 
@@ -85,10 +100,13 @@ RendererHandle createRenderer(SDL_Window* window, bool vsync, Log& log) {
     return renderer;
 }
 
-bool endsWith(const std::string& path, std::string_view suffix) {
-    if (path.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), path.end() - std::ptrdiff_t(suffix.size()),
-                      [](char a, char b) { return std::tolower((unsigned char)a) == b; });
+bool hasExtension(const std::string& path, std::string_view lowerCaseExtension) {
+    if (path.size() < lowerCaseExtension.size()) return false;
+    auto tail = path.end() - std::ptrdiff_t(lowerCaseExtension.size());
+    return std::equal(lowerCaseExtension.begin(), lowerCaseExtension.end(), tail,
+                      [](char wanted, char got) {
+                          return wanted == std::tolower(static_cast<unsigned char>(got));
+                      });
 }
 
 class SdlWindow final : public Window {
@@ -157,10 +175,16 @@ bool SdlWindow::poll(FrameInput& input) {
 
 void SdlWindow::handle(const SDL_Event& event, FrameInput& input) {
     switch (event.type) {
-        case SDL_QUIT: closed_ = true; break;
-        case SDL_WINDOWEVENT: handleWindowEvent(event.window, input); break;
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window, input);
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: handleKey(event.key, input); break;
+        case SDL_KEYUP:
+            handleKey(event.key, input);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
@@ -177,7 +201,8 @@ void SdlWindow::handle(const SDL_Event& event, FrameInput& input) {
         case SDL_MOUSEMOTION:
             // Moves count only while pressed, as a finger's do.
             if (event.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-                pointer(input, PointerEvent::Kind::Move, fromWindow(event.motion.x, event.motion.y));
+                pointer(input, PointerEvent::Kind::Move,
+                        fromWindow(event.motion.x, event.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -195,26 +220,36 @@ void SdlWindow::handle(const SDL_Event& event, FrameInput& input) {
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: backgrounded_ = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: backgrounded_ = false; break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            backgrounded_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            backgrounded_ = false;
+            break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture went with the device: sprites and glyphs are made again.
             frame_ = std::make_unique<FrameRenderer>(renderer_.get(), log_);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, FrameInput& input) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: refreshSizes(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            refreshSizes();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A press whose release will never come would leave a button held down.
             releasePointer(input);
             break;
-        default: break;
+        default:
+            break;
     }
     updatePaused();
 }
@@ -224,8 +259,12 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key, FrameInput& input) {
     bool down = key.type == SDL_KEYDOWN;
     switch (key.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: (down ? input.backDown : input.backUp) = true; break;
-        case SDL_SCANCODE_SPACE: (down ? input.tapAreaPress : input.tapAreaRelease) = true; break;
+        case SDL_SCANCODE_AC_BACK:
+            (down ? input.backDown : input.backUp) = true;
+            break;
+        case SDL_SCANCODE_SPACE:
+            (down ? input.tapAreaPress : input.tapAreaRelease) = true;
+            break;
         default:
             if (key.keysym.sym == SDLK_AC_BACK) (down ? input.backDown : input.backUp) = true;
             break;
@@ -283,8 +322,8 @@ std::optional<std::vector<uint8_t>> SdlWindow::readLastFrame() {
     if (target && SDL_SetRenderTarget(r, target.get()) != 0) target.reset();
     frame_->draw(lastFrame_, pixelWidth_, pixelHeight_);
     std::vector<uint8_t> rgba(size_t(pixelWidth_) * size_t(pixelHeight_) * 4);
-    int read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
-                                    pixelWidth_ * 4);
+    int read =
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), pixelWidth_ * 4);
     if (target) SDL_SetRenderTarget(r, nullptr);
     if (read != 0) {
         log_.error(std::string("cannot read the frame back: ") + SDL_GetError());
@@ -295,7 +334,7 @@ std::optional<std::vector<uint8_t>> SdlWindow::readLastFrame() {
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {
-    bool png = endsWith(path, ".png"), bmp = endsWith(path, ".bmp");
+    bool png = hasExtension(path, ".png"), bmp = hasExtension(path, ".bmp");
     if (!png && !bmp) {
         log_.error("screenshots are .png or .bmp, not " + path);
         return false;

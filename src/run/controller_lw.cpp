@@ -1,0 +1,76 @@
+// Elements slide backwards after being built on top of each other until clear of the one in front.
+#include "run/controller_lw.h"
+
+#include "platform/collider.h"
+#include "platform/engine.h"
+
+namespace rs {
+
+Vec3 trainBackward(const Object& train, float distance) {
+    return train.transform().rotation().rotate({0, 0, -distance});
+}
+
+void ControllerLW::update() {
+    if (!move) return;
+    // The train's axis, not the element's: a locomotive in a wagon slot faces the other way.
+    Transform& t = object().transform();
+    Vec3 step =
+        object().parent() ? trainBackward(*object().parent(), kSlideStep) : Vec3{0, 0, -kSlideStep};
+    t.setPosition(t.position() + step);
+}
+
+void ControllerLW::triggerLeave(BoxCollider& other) {
+    const std::string& name = object().name;
+    const std::string& otherTag = other.object().tag;
+    bool clearOfLead = name == "Wagon_1" && otherTag == "Locomotive";
+    bool clearOfWagon = name == "Wagon_2" && otherTag == "Wagon";
+    if (!clearOfLead && !clearOfWagon) return;
+    move = false;
+    engine().log().info("Exit zone locomotive");
+}
+
+namespace {
+
+// The last template whose identifier with colour matches wins, as in the depot's own lists.
+Object* findPrefab(const std::vector<Ref<Object>>& prefabs, const std::string& idColor,
+                   bool wagonSlot, const SlotLayout& layout, float& yaw) {
+    Object* found = nullptr;
+    for (const Ref<Object>& prefab : prefabs) {
+        auto* model = prefab ? prefab->getComponent<ControllerLW>() : nullptr;
+        if (!model || model->idColor != idColor) continue;
+        found = prefab.get();
+        if (wagonSlot && model->LocomotiveWagon == LW::Locomotive) yaw = layout.reversedYaw;
+    }
+    return found;
+}
+
+}  // namespace
+
+Object* createSlotElement(Engine& engine, Object& train, const std::vector<Ref<Object>>& prefabs,
+                          int num, Vec3& startpos, const SlotLayout& layout,
+                          std::vector<Ref<Object>>& built) {
+    if (num < 0 || num >= static_cast<int>(std::size(kTrainSlots))) return nullptr;
+    const std::string key(kTrainSlots[num]);
+    const bool wagonSlot = num != 0;
+    float yaw = layout.yaw;
+    Object* prefab = findPrefab(prefabs, engine.store().getString(key), wagonSlot, layout, yaw);
+    if (!prefab) return nullptr;
+
+    const auto& model = *prefab->getComponent<ControllerLW>();
+    startpos.y = layout.gameHeight ? model.posYgame : prefab->transform().position().y;
+    Object& element = engine.instantiate(*prefab, startpos, Quat::yaw(yaw));
+    auto& copy = *element.getComponent<ControllerLW>();
+    if (wagonSlot) copy.move = true;
+    // A locomotive pulled as a wagon must not stop the first wagon's slide.
+    if (wagonSlot && copy.LocomotiveWagon == LW::Locomotive) element.tag = "Wagon";
+    element.setParent(&train, true);
+    if (layout.backShift != 0) {
+        Transform& t = element.transform();
+        t.setPosition(t.position() + trainBackward(train, layout.backShift));
+    }
+    element.name = key;
+    built.push_back(element);
+    return &element;
+}
+
+}  // namespace rs
