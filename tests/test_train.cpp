@@ -197,22 +197,35 @@ TEST_F(TrainTest, AnElementLeftBehindInTheMenuIsTurnedWithTheTrain) {
     EXPECT_NEAR(element(0).transform().localPosition.z, -2, 1e-3f);
 }
 
-TEST_F(TrainTest, ASlotNamingNoTemplateLeavesTheTrainShortAndInTheMenu) {
-    for (Composition c : {Composition{"LF0B", "XX9", "WF0"}, Composition{"LF0B", "WF0", "WF"},
-                          Composition{"", "WF0", "WF0"}}) {
-        SCOPED_TRACE(std::string(c.locomotive) + "/" + c.wagon1 + "/" + c.wagon2);
-        saveTrain(c);
+TEST_F(TrainTest, ASlotNamingNoTemplateGetsTheStartingElementSoTheTrainStillRuns) {
+    struct Case {
+        Composition saved;
+        const char* slot;
+        const char* built;  // what stands in for the unknown value
+    };
+    const Case cases[] = {{{"LF0B", "XX9", "WF0"}, "Wagon_1", "WF0"},
+                          {{"LF0B", "WF0", "WF"}, "Wagon_2", "WF0"},
+                          {{"", "WF0", "WF0"}, "Locomotive", "LF0B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        saveTrain(c.saved);
+        capture.lines.clear();
         engine.loadSceneNow("Menu");
         MoveTrain& t = train();
-        EXPECT_EQ(t.createTrain.size(), 2u);
-        Vec3 built = t.object().transform().position();
+        ASSERT_EQ(t.createTrain.size(), 3u);
+        EXPECT_EQ(engine.scene().findAny(c.slot)->getComponent<ControllerLW>()->idColor, c.built);
+        bool warned = false;
+        for (auto& [level, line] : capture.lines)
+            warned |= level == LogLevel::Warning && line.find(c.slot) != std::string::npos;
+        EXPECT_TRUE(warned);
+        // The store keeps what the depot saved: only the depot writes the train.
+        EXPECT_EQ(store.getString("Locomotive"), c.saved.locomotive);
         MoveTrain::PlayerInputPlay = true;
         frames(60);
-        EXPECT_EQ(t.object().transform().position(), built);
-        EXPECT_FALSE(t.object().survivesSceneChange());
-        EXPECT_FALSE(t.SoundPlay);
+        EXPECT_TRUE(t.object().survivesSceneChange());
         engine.loadSceneNow("Game");
-        EXPECT_EQ(engine.scene().findAny("Trains"), nullptr);
+        EXPECT_NE(engine.scene().findAny("Trains"), nullptr);
+        engine.loadSceneNow("Menu");
         MoveTrain::PlayerInputPlay = false;
     }
 }
@@ -383,8 +396,8 @@ TEST_F(TrainTest, BackInTheMenuTheRunsTrainGoesAndPlayIsForgotten) {
 }
 
 TEST_F(TrainTest, AnEndMarkerWithNothingToMeetGivesUpOnce) {
-    saveTrain({"LF0B", "WF0", "none"});
     engine.loadSceneNow("Menu");
+    engine.scene().findAny("Wagon_2")->destroy();  // the last wagon is gone before it couples
     Object& back = *train().object().findChild("Back End");
     Vec3 startLocal = back.transform().localPosition;
     physicsFrames(600);

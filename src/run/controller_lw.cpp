@@ -53,7 +53,17 @@ Object* createSlotElement(Engine& engine, Object& train, const std::vector<Ref<O
     const std::string key(kTrainSlots[num]);
     const bool wagonSlot = num != 0;
     float yaw = layout.yaw;
-    Object* prefab = findPrefab(prefabs, engine.store().getString(key), wagonSlot, layout, yaw);
+    const std::string saved = engine.store().getString(key);
+    Object* prefab = findPrefab(prefabs, saved, wagonSlot, layout, yaw);
+    if (!prefab) {
+        // A save naming nothing we have (an old or damaged value) would leave a train that can
+        // never couple or leave the menu; the starting element keeps the game playable.
+        std::string fallback = wagonSlot ? "WF0" : "LF0B";
+        engine.log().warning("Saved train slot \"" + key + "\" names no locomotive or wagon (\"" +
+                             saved + "\"); using \"" + fallback + "\"");
+        yaw = layout.yaw;
+        prefab = findPrefab(prefabs, fallback, wagonSlot, layout, yaw);
+    }
     if (!prefab) return nullptr;
 
     const auto& model = *prefab->getComponent<ControllerLW>();
