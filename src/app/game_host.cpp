@@ -3,7 +3,6 @@
 
 #include "platform/data_paths.h"
 #include "run/move_train.h"
-#include "run/move_train.h"
 #include "scenes/game.h"
 
 namespace rs {
@@ -31,13 +30,9 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::start(const std::string& sceneName) {
-    if (sceneName != "Game") return engine_->loadSceneNow(sceneName);
-    // A run always begins as the player begins it: the menu builds the saved train, Play sends it
-    // off, and the run scene takes it over.
-    if (!engine_->loadSceneNow("Menu")) return false;
-    MoveTrain::PlayerInputPlay = true;
-    engine_->frame(0);
-    return engine_->loadSceneNow("Game");
+    // Every run, scripted or not, goes through the menu's hand-over of the train.
+    if (sceneName == "Game") return startRunFromMenu(*engine_);
+    return engine_->loadSceneNow(sceneName);
 }
 
 }  // namespace rs

@@ -28,6 +28,11 @@ WorldBox BoxCollider::worldBox() const {
     }
     box.aabbMin = box.center - extent;
     box.aabbMax = box.center + extent;
+    auto onAnAxis = [](Vec3 a) {
+        int zeros = (std::abs(a.x) < 1e-5f) + (std::abs(a.y) < 1e-5f) + (std::abs(a.z) < 1e-5f);
+        return zeros == 2;
+    };
+    box.axisAligned = onAnAxis(box.axes[0]) && onAnAxis(box.axes[1]) && onAnAxis(box.axes[2]);
     return box;
 }
 
@@ -56,6 +61,7 @@ bool overlaps(const WorldBox& a, const WorldBox& b) {
     if (a.aabbMax.x < b.aabbMin.x || b.aabbMax.x < a.aabbMin.x) return false;
     if (a.aabbMax.y < b.aabbMin.y || b.aabbMax.y < a.aabbMin.y) return false;
     if (a.aabbMax.z < b.aabbMin.z || b.aabbMax.z < a.aabbMin.z) return false;
+    if (a.axisAligned && b.axisAligned) return true;
     for (int i = 0; i < 3; ++i) {
         if (separatedOn(a, b, a.axes[i]) || separatedOn(a, b, b.axes[i])) return false;
     }

@@ -14,6 +14,7 @@ struct WorldBox {
     Vec3 axes[3];  // unit axes
     Vec3 half;     // half extents along the axes
     Vec3 aabbMin, aabbMax;
+    bool axisAligned = false;  // then the bounds are the box itself
 };
 
 bool overlaps(const WorldBox& a, const WorldBox& b);

@@ -128,6 +128,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
 void Object::removeComponent(Component& component) {
     if (component.object_ != this) return;
     component.pendingRemoval_ = true;
+    ++owner_->removalsPending_;
     component.stopAllSequences();
 }
 
@@ -140,6 +141,7 @@ Component* Object::getComponentByName(std::string_view typeName) const {
 void Object::destroy() {
     if (pendingRemoval_) return;
     pendingRemoval_ = true;
+    ++owner_->removalsPending_;
     for (auto& c : components_) c->stopAllSequences();
     for (Object* c : children_) c->destroy();
 }

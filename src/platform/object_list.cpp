@@ -77,6 +77,8 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
 }
 
 int ObjectList::sweep() {
+    if (removalsPending_ == 0) return 0;
+    removalsPending_ = 0;
     // Components first, so a removed component's destroyed() still sees its whole object.
     for (auto& o : objects_) {
         auto& cs = o->components_;

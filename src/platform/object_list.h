@@ -58,6 +58,7 @@ protected:
     std::vector<std::unique_ptr<Object>> objects_;
     bool building_ = false;
     unsigned long long version_ = 0;
+    int removalsPending_ = 0;  // objects or components marked since the last sweep
 };
 
 // A scene: loaded by its exact name; owns its objects.

@@ -27,6 +27,13 @@ void registerGame(Engine& engine) {
     });
 }
 
+bool startRunFromMenu(Engine& engine) {
+    if (!engine.loadSceneNow("Menu")) return false;
+    MoveTrain::PlayerInputPlay = true;
+    engine.frame(0);  // the train marks itself to come along
+    return engine.loadSceneNow("Game");
+}
+
 void resetRunFlags() {
     DorVorn::Dor_Vorn = false;
     DorVorn::GameOver = false;

@@ -9,5 +9,8 @@ class Engine;
 void registerGame(Engine& engine);
 // Clears the run-wide flags, as a fresh process has them.
 void resetRunFlags();
+// Begins a run as the player does: the menu builds the saved train, Play sends it off and the
+// run scene takes it over. False when a scene is missing.
+bool startRunFromMenu(Engine& engine);
 
 }  // namespace rs
