@@ -18,13 +18,13 @@ ProgramRun run(const std::string& script) {
 }
 
 TEST(RunScriptTest, AutoplayStopsWellAtPlatformAfterPlatform) {
-    auto result = run(
-        "autoplay on\n"
-        "wait 60\n"
-        "print static DorVorn GameOver\n"
-        "print field \"Controller Score and Top\" ControllerScore_Top Score\n"
-        "print int \"Top Score\"\n"
-        "print int money_all\n");
+    auto result =
+        run("autoplay on\n"
+            "wait 60\n"
+            "print static DorVorn GameOver\n"
+            "print field \"Controller Score and Top\" ControllerScore_Top Score\n"
+            "print int \"Top Score\"\n"
+            "print int money_all\n");
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.has("static DorVorn GameOver false"));
     EXPECT_FALSE(result.has("log info: Вы проиграли"));
@@ -38,11 +38,11 @@ TEST(RunScriptTest, AutoplayStopsWellAtPlatformAfterPlatform) {
 }
 
 TEST(RunScriptTest, PassingAPlatformWithoutStoppingCostsTwiceItsPay) {
-    auto result = run(
-        "wait 8\n"
-        "print int money_all\n"
-        "print field Trains ControllerPlatform pass\n"
-        "print static DorVorn Dor_Vorn\n");
+    auto result =
+        run("wait 8\n"
+            "print int money_all\n"
+            "print field Trains ControllerPlatform pass\n"
+            "print static DorVorn Dor_Vorn\n");
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.has("int \"money_all\" 198"));
     EXPECT_TRUE(result.has("field \"Trains\" ControllerPlatform pass 1"));
@@ -50,13 +50,13 @@ TEST(RunScriptTest, PassingAPlatformWithoutStoppingCostsTwiceItsPay) {
 }
 
 TEST(RunScriptTest, AChargeTheWalletCannotPayEmptiesItAndBrakesTheTrain) {
-    auto result = run(
-        "set int money_all 1\n"
-        "wait 8\n"
-        "print int money_all\n"
-        "print field \"Map Move\" MoveMap Move_train\n"
-        "wait 6\n"
-        "print static DorVorn GameOver\n");
+    auto result =
+        run("set int money_all 1\n"
+            "wait 8\n"
+            "print int money_all\n"
+            "print field \"Map Move\" MoveMap Move_train\n"
+            "wait 6\n"
+            "print static DorVorn GameOver\n");
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.has("int \"money_all\" 0"));
     EXPECT_TRUE(result.has("field \"Map Move\" MoveMap Move_train false"));
@@ -66,23 +66,23 @@ TEST(RunScriptTest, AChargeTheWalletCannotPayEmptiesItAndBrakesTheTrain) {
 }
 
 TEST(RunScriptTest, StoppingShortOfThePlatformLosesTheRun) {
-    auto result = run(
-        "frames 2\n"
-        "tap @DorVorn\n"
-        "wait 4\n"
-        "print static DorVorn GameOver\n"
-        "print field \"Controller Score and Top\" ControllerScore_Top Score\n"
-        "print field \"Button coins\" ButtonContinueCoin minusnumcoins\n"
-        "tap @DorVorn\n");
+    auto result =
+        run("frames 2\n"
+            "tap @DorVorn\n"
+            "wait 4\n"
+            "print static DorVorn GameOver\n"
+            "print field \"Controller Score and Top\" ControllerScore_Top Score\n"
+            "print field \"Button coins\" ButtonContinueCoin minusnumcoins\n"
+            "tap @DorVorn\n");
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.has("log info: Вы проиграли"));
     EXPECT_TRUE(result.has("static DorVorn GameOver true"));
     EXPECT_TRUE(result.has("field \"Controller Score and Top\" ControllerScore_Top Score 0"));
     EXPECT_TRUE(result.has("field \"Button coins\" ButtonContinueCoin minusnumcoins 200"));
     // After the loss the field takes no taps: only the first one reached it.
-    EXPECT_EQ(std::count(result.lines.begin(), result.lines.end(),
-                         "tap \"@DorVorn\" -> \"Tap Area\""),
-              1);
+    EXPECT_EQ(
+        std::count(result.lines.begin(), result.lines.end(), "tap \"@DorVorn\" -> \"Tap Area\""),
+        1);
 }
 
 TEST(RunScriptTest, TheSameSeedAndScriptPlayTheSameRun) {

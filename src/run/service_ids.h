@@ -1,8 +1,5 @@
 // Identifiers the game uses with its outside services; the defaults stand until settings say else.
 #pragma once
 
-namespace rs {
-
-inline constexpr const char* kDefaultLeaderboardId = "CgkIrailstop-best-score";
-
-}  // namespace rs
+// The defaults live with the service settings that can override them.
+#include "platform/offline_services.h"

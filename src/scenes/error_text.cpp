@@ -1,0 +1,35 @@
+// The error text's canvas and template.
+#include "scenes/error_text.h"
+
+#include "platform/engine.h"
+#include "scenes/scene_kit.h"
+#include "ui/errors_all_scene.h"
+
+namespace rs {
+
+namespace {
+constexpr Color kErrorRed{0.92f, 0.18f, 0.14f, 1};
+}
+
+Object& errorTextTemplate(Engine& engine) {
+    const std::string name = "Text Error";
+    if (Object* existing = engine.templates().get(name)) return *existing;
+    Object& root = engine.templates().add(name);
+    // Where the run shows its refusals: across the middle of the screen, a little above it.
+    root.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 260}, {1000, 130});
+    auto& label = root.addComponent<Text>();
+    label.fontSize = 72;
+    label.color = kErrorRed;
+    root.addComponent<AnimationTextError>().speed = 1.5f;
+    return root;
+}
+
+ErrorsAllScene& addErrorText(Engine& engine, Scene& scene) {
+    Object& canvas = kit::canvas(scene, "Canvas Errors", kErrorTextSortingOrder);
+    auto& errors = canvas.addComponent<ErrorsAllScene>();
+    errors.ErrorTextPrefab = errorTextTemplate(engine);
+    errors.CanvasMenu = canvas;
+    return errors;
+}
+
+}  // namespace rs

@@ -1,0 +1,53 @@
+// Floating error text: a refused action says why ("NEED COINS") in text that rises and fades.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/draw_list.h"
+#include "platform/math.h"
+
+namespace rs {
+
+class Text;
+
+// Interface objects have a "world position" too: the point of the canvas their pivot sits on,
+// in canvas units (x right, y up, z 0). Refusing buttons pass theirs to ShowErrorText.
+Vec3 interfacePosition(const Object& object);
+void setInterfacePosition(Object& object, Vec3 position);
+
+class ErrorsAllScene : public ComponentOf<ErrorsAllScene> {
+public:
+    static constexpr std::string_view kTypeName = "ErrorsAllScene";
+
+    Ref<Object> ErrorTextPrefab;  // a text with an AnimationTextError
+    Ref<Object> CanvasMenu;       // the canvas every floating text is created under
+
+    // Shows `errortext` near `spawnplace`, placed by the scene's rule. Returns the copy.
+    Object* ShowErrorText(Vec3 spawnplace, std::string errortext);
+
+    void fields(FieldVisitor& v) override {
+        v.field("ErrorTextPrefab", ErrorTextPrefab);
+        v.field("CanvasMenu", CanvasMenu);
+    }
+};
+
+// On the floating text: rises towards one screen above its start and fades, then removes itself.
+class AnimationTextError : public ComponentOf<AnimationTextError> {
+public:
+    static constexpr std::string_view kTypeName = "AnimationTextError";
+
+    float speed = 1.5f;  // the factor of the per-frame approach to the end height
+
+    void start() override;
+    void update() override;
+    void fields(FieldVisitor& v) override;
+
+private:
+    float height = 0;
+    float endcoordinate = 0;
+    Ref<Text> text;
+    Color endcolor;
+};
+
+}  // namespace rs

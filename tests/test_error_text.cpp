@@ -1,0 +1,111 @@
+// Floating error texts: where each scene shows them, and how they rise, fade and go.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/ui.h"
+#include "scenes/error_text.h"
+#include "scenes/scene_kit.h"
+#include "ui/errors_all_scene.h"
+
+namespace rs {
+namespace {
+
+using testing::EngineFixture;
+
+class ErrorTextTest : public ::testing::Test, public EngineFixture {
+protected:
+    ErrorTextTest() {
+        for (const char* name : {"Menu", "Game", "Shop", "Create Train"}) {
+            engine.registerScene(name, [](Engine& e, Scene& scene) {
+                kit::camera(scene, {0, 5, -10}, {20, 0, 0});
+                addErrorText(e, scene);
+            });
+        }
+    }
+    ErrorsAllScene& enter(const std::string& scene) {
+        engine.loadSceneNow(scene);
+        frames(1);
+        return *engine.scene().findComponent<ErrorsAllScene>();
+    }
+    void wait(double seconds) {
+        double until = engine.time().time + seconds;
+        while (engine.time().time < until - 1e-9) engine.frame(1.0 / 60);
+    }
+    // The template's own place under the canvas, as the run shows it.
+    Vec3 templatePlace() {
+        Object& probe =
+            engine.instantiate(errorTextTemplate(engine), engine.scene().findAny("Canvas Errors"));
+        Vec3 at = interfacePosition(probe);
+        probe.destroy();
+        return at;
+    }
+};
+
+TEST_F(ErrorTextTest, EachScenePlacesTheTextByItsOwnRule) {
+    const Vec3 refusedAt{300, 700, 0};
+    struct Case {
+        const char* scene;
+        bool xGiven, yGiven, centred;
+    };
+    const Case cases[] = {{"Menu", true, true, false},
+                          {"Shop", false, true, true},
+                          {"Create Train", false, true, true},
+                          {"Game", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ErrorsAllScene& errors = enter(c.scene);
+        Vec3 expected = templatePlace();
+        if (c.xGiven) expected.x = refusedAt.x;
+        if (c.yGiven) expected.y = refusedAt.y;
+        Object* shown = errors.ShowErrorText(refusedAt, "NEED COINS");
+        ASSERT_NE(shown, nullptr);
+        Vec3 at = interfacePosition(*shown);
+        EXPECT_NEAR(at.x, expected.x, 1e-3f);
+        EXPECT_NEAR(at.y, expected.y, 1e-3f);
+        if (c.centred) {
+            auto* canvas = engine.scene().findAny("Canvas Errors")->getComponent<RectTransform>();
+            EXPECT_NEAR(at.x, canvas->canvasRect().center().x, 1e-3f);
+        }
+        EXPECT_EQ(shown->getComponent<Text>()->text, "NEED COINS");
+    }
+}
+
+TEST_F(ErrorTextTest, ATextRisesFadesAndGoesAfterAboutTwoSeconds) {
+    ErrorsAllScene& errors = enter("Game");
+    Ref<Object> first = errors.ShowErrorText({}, "NEED COINS");
+    wait(0.5);
+    Ref<Object> second = errors.ShowErrorText({}, "NEED 3 LEVEL PLATFORMS");
+    frames(1);
+    float startY = interfacePosition(*second).y;
+    wait(0.5);
+    EXPECT_GT(interfacePosition(*second).y, startY);
+    EXPECT_LT(second->getComponent<Text>()->color.a, 1.0f);
+    // The alpha reaches 0.1 after ln 10 / 1.2, about 1.9 s; each text on its own clock.
+    wait(0.95);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    wait(0.6);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(ErrorTextTest, ATemplateAlreadyFaintGoesAfterItsFirstFrame) {
+    ErrorsAllScene& errors = enter("Game");
+    Object& faint = engine.templates().add("Faint Error");
+    faint.addComponent<RectTransform>();
+    faint.addComponent<Text>().color.a = 0.1f;
+    faint.addComponent<AnimationTextError>();
+    errors.ErrorTextPrefab = faint;
+    Ref<Object> shown = errors.ShowErrorText({}, "NEED COINS");
+    frames(2);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(ErrorTextTest, WithoutATemplateNothingShowsAndTheLogSaysSo) {
+    ErrorsAllScene& errors = enter("Menu");
+    errors.ErrorTextPrefab = nullptr;
+    EXPECT_EQ(errors.ShowErrorText({}, "NEED COINS"), nullptr);
+    EXPECT_EQ(capture.lines.back().first, LogLevel::Warning);
+}
+
+}  // namespace
+}  // namespace rs

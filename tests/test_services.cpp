@@ -1,0 +1,920 @@
+// The offline services: answers in later frames, acted-out failures, the leaderboards and video
+// screens, analytics lines, the service settings, the browser opener, and the start-up components.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "core/game_manager.h"
+#include "menu/game_analytics.h"
+#include "menu/manage_google_services.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/offline_services.h"
+#include "platform/ui.h"
+#include "platform/url_opener.h"
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+using ShowResult = AdsService::ShowResult;
+
+std::string freshDirectory() {
+    static std::atomic<int> counter{0};
+    std::string dir = ::testing::TempDir() + "railstop-services-" + std::to_string(getpid()) + "-" +
+                      std::to_string(counter++);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream(path) << contents;
+}
+
+// Calls `onClick` when tapped: game code asking a service from a button.
+class Caller : public ComponentOf<Caller> {
+public:
+    static constexpr std::string_view kTypeName = "Caller";
+    std::function<void()> onClick;
+    int clicks = 0;
+    void click() override {
+        ++clicks;
+        if (onClick) onClick();
+    }
+};
+
+// Counts the frames in which the game saw the back key.
+class BackKeyWatcher : public ComponentOf<BackKeyWatcher> {
+public:
+    static constexpr std::string_view kTypeName = "BackKeyWatcher";
+    int seen = 0;
+    void update() override {
+        if (engine().backKeyDown()) ++seen;
+    }
+};
+
+// An engine running on the offline stand-ins, with a game scene holding a button and a watcher.
+class ServicesTest : public ::testing::Test {
+public:
+    ServicesTest()
+        : dir(freshDirectory()),
+          services(dir + "/analytics.log", log),
+          engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
+          capture(log) {
+        services.attach(engine);
+        ManageGoogleServices::enteringGame = false;
+        engine.registerScene("Game", [this](Engine&, Scene& scene) { buildGame(scene); });
+        engine.registerScene("Other", [this](Engine&, Scene& scene) {
+            watcher = scene.create("Watcher").addComponent<BackKeyWatcher>();
+        });
+        engine.loadSceneNow("Game");
+        frames(1);
+    }
+    ~ServicesTest() override {
+        ManageGoogleServices::enteringGame = false;
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void buildGame(Scene& scene) {
+        Object& canvas = scene.create("Canvas");
+        canvas.addComponent<RectTransform>().stretch();
+        canvas.addComponent<Canvas>();
+        Object& button = canvas.createChild("Game Button");
+        button.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {400, 200});
+        button.addComponent<Image>();
+        caller = button.addComponent<Caller>();
+        watcher = scene.create("Watcher").addComponent<BackKeyWatcher>();
+    }
+
+    void frames(int n, const FrameInput& input = {}) {
+        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60, input);
+    }
+    void wait(double seconds) {
+        double until = engine.time().time + seconds;
+        while (engine.time().time < until - 1e-9) frames(1);
+    }
+    // Runs frames until `done` holds, for at most `seconds` of game time.
+    bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
+        double until = engine.time().time + seconds;
+        while (!done() && engine.time().time < until) frames(1);
+        return done();
+    }
+    void tap(Object& target) {
+        auto point = engine.tapPoint(target);
+        ASSERT_TRUE(point.has_value()) << target.name;
+        FrameInput down, up;
+        down.pointer.push_back({PointerEvent::Kind::Press, *point});
+        up.pointer.push_back({PointerEvent::Kind::Release, *point});
+        engine.frame(1.0 / 60, down);
+        engine.frame(1.0 / 60, up);
+    }
+    void pressBack() {
+        FrameInput back;
+        back.backDown = true;
+        back.backUp = true;
+        engine.frame(1.0 / 60, back);
+    }
+    void setFaults(std::string_view list) {
+        std::string error;
+        ASSERT_TRUE(parseServiceFaults(list, services.faults, error)) << error;
+    }
+    Object* find(std::string_view name) { return engine.scene().findAny(name); }
+
+    void signIn() {
+        bool done = false;
+        services.games.signIn([&](const GamesService::SignInResult&) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+    // Initialises the ads and loads a video; returns whether both succeeded.
+    bool readyVideo() {
+        std::optional<bool> initialized, loaded;
+        services.ads.configure(kDefaultAdsGameId, "banner", "rewardedVideo");
+        services.ads.initialize([&](bool ok, const std::string&) { initialized = ok; });
+        waitUntil([&] { return initialized.has_value(); });
+        services.ads.loadRewardedVideo([&](bool ok, const std::string&) { loaded = ok; });
+        waitUntil([&] { return loaded.has_value(); });
+        return initialized.value_or(false) && loaded.value_or(false);
+    }
+
+    std::string dir;
+    Log log;
+    MemoryStore store;
+    OfflineServices services;
+    Engine engine;
+    LogCapture capture;
+    Ref<Caller> caller;
+    Ref<BackKeyWatcher> watcher;
+};
+
+// ---- Faults ----------------------------------------------------------------------------------
+
+TEST(ServiceFaultsTest, ListsParseIntoFaultsAndUnknownNamesAreNamedInTheError) {
+    struct Case {
+        std::string list;
+        bool ok;
+        std::string described;  // or, on failure, what the error must name
+    };
+    const Case cases[] = {
+        {"", true, "none"},
+        {"none", true, "none"},
+        {"signin-fails", true, "signin-fails"},
+        {" ad-fails , signin-fails ", true, "signin-fails,ad-fails"},
+        {"signin-fails,", true, "signin-fails"},
+        {"games-unavailable,signin-fails,leaderboard-fails,ads-init-fails,ad-load-fails,"
+         "ad-skipped,ad-fails",
+         true,
+         "games-unavailable,signin-fails,leaderboard-fails,ads-init-fails,ad-load-fails,"
+         "ad-skipped,ad-fails"},
+        {"signin-fails,bogus", false, "bogus"},
+        {"Signin-Fails", false, "Signin-Fails"},
+    };
+    for (const Case& c : cases) {
+        ServiceFaults faults;
+        faults.set(ServiceFault::AdSkipped);
+        std::string error;
+        EXPECT_EQ(parseServiceFaults(c.list, faults, error), c.ok) << c.list;
+        if (c.ok) {
+            EXPECT_EQ(faults.describe(), c.described) << c.list;
+        } else {
+            EXPECT_NE(error.find(c.described), std::string::npos) << error;
+            EXPECT_EQ(faults.describe(), "ad-skipped") << "a bad list leaves the faults alone";
+        }
+    }
+}
+
+// ---- Answers come in a later frame -----------------------------------------------------------
+
+struct LaterCase {
+    const char* name;
+    const char* faults;
+    // Starts the call; `answered` is to be called by the answer.
+    std::function<void(ServicesTest&, std::function<void()> answered)> call;
+};
+
+void PrintTo(const LaterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AnswersTest : public ServicesTest, public ::testing::WithParamInterface<LaterCase> {};
+
+TEST_P(AnswersTest, ComeInALaterFrameThanACallFromAButton) {
+    setFaults(GetParam().faults);
+    long long calledIn = -1, answeredIn = -1;
+    caller->onClick = [&] {
+        calledIn = engine.time().frameCount;
+        GetParam().call(*this, [&] { answeredIn = engine.time().frameCount; });
+        EXPECT_EQ(answeredIn, -1) << "answered inside the call";
+    };
+    tap(caller->object());
+    ASSERT_NE(calledIn, -1);
+    ASSERT_TRUE(waitUntil([&] { return answeredIn != -1; }));
+    EXPECT_GT(answeredIn, calledIn);
+}
+
+const LaterCase kLaterCases[] = {
+    {"MakeAvailable", "games-unavailable",
+     [](ServicesTest& t, auto answered) { t.services.games.makeAvailable(answered); }},
+    {"SignIn", "",
+     [](ServicesTest& t, auto answered) {
+         t.services.games.signIn([answered](const auto&) { answered(); });
+     }},
+    {"SignInFails", "signin-fails",
+     [](ServicesTest& t, auto answered) {
+         t.services.games.signIn([answered](const auto&) { answered(); });
+     }},
+    {"Leaderboards", "",
+     [](ServicesTest& t, auto answered) {
+         t.services.games.showAllLeaderboards([answered](bool, const auto&) { answered(); }, {});
+     }},
+    {"LeaderboardsFail", "leaderboard-fails",
+     [](ServicesTest& t, auto answered) {
+         t.services.games.showAllLeaderboards([answered](bool, const auto&) { answered(); }, {});
+     }},
+    {"AdsInitialize", "",
+     [](ServicesTest& t, auto answered) {
+         t.services.ads.configure("1", "banner", "rewardedVideo");
+         t.services.ads.initialize([answered](bool, const auto&) { answered(); });
+     }},
+    {"VideoLoad", "",
+     [](ServicesTest& t, auto answered) {
+         t.services.ads.loadRewardedVideo([answered](bool, const auto&) { answered(); });
+     }},
+    {"VideoFails", "ad-fails",
+     [](ServicesTest& t, auto answered) {
+         t.services.ads.showRewardedVideo([answered](ShowResult) { answered(); });
+     }},
+    {"VideoNotLoaded", "",
+     [](ServicesTest& t, auto answered) {
+         t.services.ads.showRewardedVideo([answered](ShowResult) { answered(); });
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, AnswersTest, ::testing::ValuesIn(kLaterCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- Every fault drives its failure answer ---------------------------------------------------
+
+struct FaultCase {
+    const char* fault;
+    // Carries out the whole exchange and describes how it ended.
+    std::function<std::string(ServicesTest&)> outcome;
+    const char* healthy;
+    const char* faulty;
+};
+
+std::string describeDone(bool ok, const std::string& error) {
+    if (ok) return "ok";
+    return error.empty() ? "failed without a message" : "failed";
+}
+
+std::string signInOutcome(ServicesTest& t) {
+    std::optional<GamesService::SignInResult> result;
+    t.services.games.signIn([&](const GamesService::SignInResult& r) { result = r; });
+    if (!t.waitUntil([&] { return result.has_value(); })) return "no answer";
+    return result->statusCode + " " + describeDone(result->success, result->error);
+}
+
+std::string leaderboardsOutcome(ServicesTest& t) {
+    std::optional<std::string> opened;
+    t.services.games.showAllLeaderboards(
+        [&](bool ok, const std::string& error) { opened = describeDone(ok, error); }, {});
+    if (!t.waitUntil([&] { return opened.has_value(); })) return "no answer";
+    std::string shown = t.find("Leaderboards Screen") ? " shown" : " not shown";
+    if (Object* screen = t.find("Button Close Leaderboards")) t.tap(*screen);
+    return *opened + shown;
+}
+
+std::string adsInitOutcome(ServicesTest& t) {
+    std::optional<std::string> done;
+    t.services.ads.configure(kDefaultAdsGameId, "banner", "rewardedVideo");
+    t.services.ads.initialize([&](bool ok, const std::string& e) { done = describeDone(ok, e); });
+    return t.waitUntil([&] { return done.has_value(); }) ? *done : "no answer";
+}
+
+std::string videoLoadOutcome(ServicesTest& t) {
+    adsInitOutcome(t);
+    std::optional<std::string> done;
+    t.services.ads.loadRewardedVideo(
+        [&](bool ok, const std::string& e) { done = describeDone(ok, e); });
+    return t.waitUntil([&] { return done.has_value(); }) ? *done : "no answer";
+}
+
+std::string videoOutcome(ServicesTest& t) {
+    t.readyVideo();
+    std::optional<ShowResult> result;
+    t.services.ads.showRewardedVideo([&](ShowResult r) { result = r; });
+    if (!t.waitUntil([&] { return result.has_value(); })) return "no answer";
+    return std::string(showResultName(*result));
+}
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.fault;
+}
+
+class FaultTest : public ServicesTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTest, DrivesTheFailureAnswerAndClearingItRestoresTheSuccess) {
+    const FaultCase& c = GetParam();
+    setFaults(c.fault);
+    EXPECT_EQ(c.outcome(*this), c.faulty);
+    setFaults("none");
+    EXPECT_EQ(c.outcome(*this), c.healthy);
+}
+
+const FaultCase kFaultCases[] = {
+    {"games-unavailable",
+     [](ServicesTest& t) {
+         return "availability " + std::to_string(t.services.games.availability());
+     },
+     "availability 0", "availability 1"},
+    {"games-unavailable", signInOutcome, "SUCCESS ok", "SERVICE_MISSING failed"},
+    {"signin-fails", signInOutcome, "SUCCESS ok", "SIGN_IN_FAILED failed"},
+    {"leaderboard-fails", leaderboardsOutcome, "ok shown", "failed not shown"},
+    {"ads-init-fails", adsInitOutcome, "ok", "failed"},
+    {"ad-load-fails", videoLoadOutcome, "ok", "failed"},
+    {"ad-skipped", videoOutcome, "Finished", "Skipped"},
+    {"ad-fails", videoOutcome, "Finished", "Failed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, FaultTest, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& row) {
+                             std::string name = std::to_string(row.index) + "_" + row.param.fault;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST_F(ServicesTest, AFailedSignInLeavesThePlayerSignedOut) {
+    setFaults("signin-fails");
+    std::optional<GamesService::SignInResult> result;
+    services.games.signIn([&](const GamesService::SignInResult& r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(services.games.hasSignedInAccount());
+    EXPECT_NE(result->error.find("SIGN_IN_FAILED"), std::string::npos) << result->error;
+}
+
+TEST_F(ServicesTest, FaultsSetAfterACallAreSeenByItsAnswer) {
+    std::optional<GamesService::SignInResult> result;
+    services.games.signIn([&](const GamesService::SignInResult& r) { result = r; });
+    setFaults("signin-fails");
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->success);
+}
+
+// ---- The leaderboards screen -----------------------------------------------------------------
+
+class LeaderboardsTest : public ServicesTest {
+protected:
+    void open() {
+        std::optional<bool> success;
+        services.games.showAllLeaderboards([&](bool ok, const std::string&) { success = ok; },
+                                           [this] { ++closedCount; });
+        ASSERT_TRUE(waitUntil([&] { return success.has_value(); }));
+        ASSERT_TRUE(*success);
+        ASSERT_NE(find("Leaderboards Screen"), nullptr);
+    }
+    std::vector<std::string> texts(std::string_view objectName) {
+        std::vector<std::string> out;
+        for (auto& o : engine.scene().objects())
+            if (o->name == objectName && !o->pendingRemoval())
+                out.push_back(o->getComponent<Text>()->text);
+        return out;
+    }
+    int closedCount = 0;
+};
+
+TEST_F(LeaderboardsTest, ListsTheBestScoreOfEachLeaderboardWithItsDate) {
+    signIn();
+    engine.setLocalDate({2024, 5, 1, 10, 0, 0});
+    services.games.submitScore("board-a", 120, "");
+    services.games.submitScore("board-a", 90, "");  // lower: the best stands
+    engine.setLocalDate({2024, 5, 3, 9, 30, 0});
+    services.games.submitScore("board-b", 7, "");
+    services.games.submitScore("board-a", 120, "");  // equal: the first date stands
+    open();
+    EXPECT_EQ(texts("Title"), std::vector<std::string>{"Leaderboards"});
+    EXPECT_EQ(texts("Leaderboard Title"), (std::vector<std::string>{"board-a", "board-b"}));
+    EXPECT_EQ(texts("Leaderboard Score"),
+              (std::vector<std::string>{"Player   120   2024-05-01", "Player   7   2024-05-03"}));
+    EXPECT_TRUE(texts("Leaderboard Empty").empty());
+}
+
+TEST_F(LeaderboardsTest, SubmissionsWhileSignedOutAreIgnoredAndTheScreenSaysSo) {
+    services.games.submitScore("board-a", 120, "");
+    EXPECT_TRUE(services.games.bestScores().empty());
+    open();
+    EXPECT_EQ(texts("Leaderboard Empty"), std::vector<std::string>{"No scores yet"});
+    EXPECT_TRUE(texts("Leaderboard Score").empty());
+}
+
+TEST_F(LeaderboardsTest, IsModalAndClosesOnceByItsButtonOrTheBackKey) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"button", [this] { tap(*find("Button Close Leaderboards")); }},
+        {"back key", [this] { pressBack(); }},
+    };
+    Object& gameButton = caller->object();
+    for (auto& [way, close] : ways) {
+        closedCount = 0;
+        open();
+        Object* screen = find("Leaderboards Screen");
+        EXPECT_EQ(engine.modal(), screen) << way;
+        tap(gameButton);
+        EXPECT_EQ(caller->clicks, 0) << "a tap on the game went through the screen";
+        close();
+        frames(2);
+        EXPECT_EQ(closedCount, 1) << way;
+        EXPECT_EQ(find("Leaderboards Screen"), nullptr) << way;
+        EXPECT_EQ(engine.modal(), nullptr) << way;
+        EXPECT_EQ(watcher->seen, 0) << "the game saw the back key meant for the screen";
+        pressBack();
+        frames(2);
+        EXPECT_EQ(closedCount, 1) << way;
+        EXPECT_EQ(watcher->seen, 1) << "the back key belongs to the game again";
+        watcher->seen = 0;
+    }
+    tap(gameButton);
+    EXPECT_EQ(caller->clicks, 1);
+}
+
+TEST_F(LeaderboardsTest, StaysOverTheGameAcrossASceneChangeAndKeepsItsBackKey) {
+    open();
+    engine.loadScene("Other");
+    frames(2);
+    Object* screen = find("Leaderboards Screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(engine.modal(), screen);
+    // The screen came over first, so it updates before the new scene's components.
+    pressBack();
+    frames(1);
+    EXPECT_EQ(closedCount, 1);
+    EXPECT_EQ(watcher->seen, 0);
+    EXPECT_EQ(find("Leaderboards Screen"), nullptr);
+}
+
+TEST_F(LeaderboardsTest, ASecondRequestWhileOpenFailsAndLeavesTheFirst) {
+    open();
+    std::optional<std::string> error;
+    services.games.showAllLeaderboards([&](bool, const std::string& e) { error = e; }, {});
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+    EXPECT_FALSE(error->empty());
+    EXPECT_EQ(engine.scene().count("Leaderboards Screen"), 1);
+    EXPECT_EQ(engine.modal(), find("Leaderboards Screen"));
+}
+
+TEST_F(ServicesTest, TheSignedInAccountAndBestScoresCarryOverToTheNextLaunch) {
+    signIn();
+    engine.setLocalDate({2024, 5, 1, 10, 0, 0});
+    services.games.submitScore(kDefaultLeaderboardId, 42, "");
+
+    OfflineGamesService nextLaunch(gamesProfilePathBeside(dir + "/analytics.log"), services.faults,
+                                   log);
+    EXPECT_TRUE(nextLaunch.hasSignedInAccount());
+    ASSERT_EQ(nextLaunch.bestScores().count(kDefaultLeaderboardId), 1u);
+    EXPECT_EQ(nextLaunch.bestScores().at(kDefaultLeaderboardId).score, 42);
+    EXPECT_EQ(nextLaunch.bestScores().at(kDefaultLeaderboardId).date, "2024-05-01T10:00:00");
+    for (auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+
+    OfflineGamesService freshDevice(dir + "/elsewhere/profile.txt", services.faults, log);
+    EXPECT_FALSE(freshDevice.hasSignedInAccount());
+}
+
+// ---- The rewarded video ----------------------------------------------------------------------
+
+class VideoTest : public ServicesTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(readyVideo()); }
+    void show() {
+        services.ads.showRewardedVideo([this](ShowResult r) { results.push_back(r); });
+        ASSERT_TRUE(waitUntil([this] { return find("Rewarded Video") != nullptr; }, 1));
+        frames(1);
+    }
+    std::string countdown() { return find("Video Countdown")->getComponent<Text>()->text; }
+    std::vector<ShowResult> results;
+};
+
+TEST_F(VideoTest, WatchedToTheEndFinishesAndTheScreenGoesByItself) {
+    double shownAt = engine.time().time;
+    show();
+    EXPECT_EQ(countdown(), "5");
+    EXPECT_EQ(engine.modal(), find("Rewarded Video"));
+    wait(2.5);
+    EXPECT_EQ(countdown(), "3");
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
+    EXPECT_GE(engine.time().time - shownAt, OfflineAdsService::kVideoSeconds);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+    EXPECT_EQ(find("Rewarded Video"), nullptr) << "the result comes once the video has gone";
+    EXPECT_EQ(engine.modal(), nullptr);
+}
+
+TEST_F(VideoTest, ClosedEarlyByTheButtonOrTheBackKeyIsSkipped) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"button", [this] { tap(*find("Button Close Video")); }},
+        {"back key", [this] { pressBack(); }},
+    };
+    for (auto& [way, close] : ways) {
+        results.clear();
+        ASSERT_TRUE(readyVideo());
+        show();
+        wait(1);
+        close();
+        frames(1);
+        EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped}) << way;
+        EXPECT_EQ(find("Rewarded Video"), nullptr) << way;
+        EXPECT_EQ(engine.modal(), nullptr) << way;
+        EXPECT_EQ(watcher->seen, 0) << way;
+        wait(OfflineAdsService::kVideoSeconds);
+        EXPECT_EQ(results.size(), 1u) << way << ": answered more than once";
+    }
+}
+
+TEST_F(VideoTest, WithAdSkippedItRunsItsFullLengthAndReportsSkipped) {
+    setFaults("ad-skipped");
+    show();
+    wait(OfflineAdsService::kVideoSeconds - 0.5);
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+}
+
+TEST_F(VideoTest, WithAdFailsItFailsWithoutShowingAnything) {
+    setFaults("ad-fails");
+    services.ads.showRewardedVideo([this](ShowResult r) { results.push_back(r); });
+    frames(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_EQ(find("Rewarded Video"), nullptr);
+    EXPECT_EQ(engine.modal(), nullptr);
+}
+
+TEST_F(VideoTest, ALoadedVideoShowsOnceAndTheNextNeedsLoadingAgain) {
+    show();
+    tap(*find("Button Close Video"));
+    services.ads.showRewardedVideo([this](ShowResult r) { results.push_back(r); });
+    frames(2);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Failed}));
+    EXPECT_EQ(find("Rewarded Video"), nullptr);
+}
+
+TEST_F(ServicesTest, LoadingBeforeInitialisingFailsWithAMessage) {
+    std::optional<std::string> error;
+    services.ads.loadRewardedVideo(
+        [&](bool ok, const std::string& e) { error = ok ? "loaded" : e; });
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+    EXPECT_NE(error->find("NOT_INITIALIZED"), std::string::npos) << *error;
+    EXPECT_FALSE(services.ads.videoLoaded());
+}
+
+// ---- Analytics -------------------------------------------------------------------------------
+
+TEST_F(ServicesTest, AnalyticsEventsAreAppendedWithTheLocalTime) {
+    std::string path = dir + "/new/deeper/analytics.log";
+    fs::create_directories(dir + "/new");
+    OfflineAnalytics analytics(path, log);
+    analytics.attach(engine);
+    engine.setLocalDate({2024, 5, 1, 10, 0, 0});
+    analytics.customEvent("FIRST");
+    OfflineAnalytics again(path, log);  // a later launch keeps what was there
+    again.attach(engine);
+    engine.setLocalDate({2024, 12, 31, 23, 59, 58});
+    again.customEvent("SECOND:7");
+    EXPECT_EQ(readLines(path), (std::vector<std::string>{"2024-05-01T10:00:00 FIRST",
+                                                         "2024-12-31T23:59:58 SECOND:7"}));
+}
+
+TEST_F(ServicesTest, AnAnalyticsFileThatCannotBeWrittenWarnsOnceAndTheGameGoesOn) {
+    writeFile(dir + "/blocker", "a file where a directory should be");
+    OfflineAnalytics analytics(dir + "/blocker/analytics.log", log);
+    analytics.customEvent("A");
+    analytics.customEvent("B");
+    int warnings = 0;
+    for (auto& [level, line] : capture.lines)
+        if (level == LogLevel::Warning && line.find("analytics") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+}
+
+// ---- Service settings ------------------------------------------------------------------------
+
+class ServiceSettingsTest : public ::testing::Test {
+protected:
+    ServiceSettingsTest() : dir(freshDirectory()), path(dir + "/services.conf"), capture(log) {}
+    ~ServiceSettingsTest() override { fs::remove_all(dir); }
+    ServiceSettings loadWith(const std::string& contents) {
+        writeFile(path, contents);
+        return ServiceSettings::load(path, log);
+    }
+    int warnings() const {
+        int count = 0;
+        for (auto& line : capture.lines) count += line.first == LogLevel::Warning;
+        return count;
+    }
+    std::string dir, path;
+    Log log;
+    LogCapture capture;
+};
+
+TEST_F(ServiceSettingsTest, AMissingFileGivesTheDefaultsQuietly) {
+    ServiceSettings settings = ServiceSettings::load(path, log);
+    EXPECT_EQ(settings.leaderboardId, "CgkIrailstop-best-score");
+    EXPECT_EQ(settings.adsGameId, "3456789");
+    EXPECT_EQ(settings.policyUrl(), "https://railstop.example.org/Zoz%20Ezuv%20update/");
+    EXPECT_TRUE(capture.lines.empty());
+}
+
+TEST_F(ServiceSettingsTest, KeysInTheFileOverrideTheDefaultsAndMissingKeysKeepThem) {
+    ServiceSettings settings = loadWith(
+        "# services of the release build\n"
+        "\n"
+        "  ads_game_id = 1122334   # the store's id\n"
+        "leaderboard_id=CgkIother\n");
+    EXPECT_EQ(settings.adsGameId, "1122334");
+    EXPECT_EQ(settings.leaderboardId, "CgkIother");
+    EXPECT_EQ(settings.policyHost(), "railstop.example.org");
+    EXPECT_EQ(warnings(), 0);
+
+    settings = loadWith("policy_host = policy.railstop.net\n");
+    EXPECT_EQ(settings.policyUrl(), "https://policy.railstop.net/Zoz%20Ezuv%20update/");
+    EXPECT_EQ(settings.adsGameId, "3456789");
+}
+
+TEST_F(ServiceSettingsTest, EachMalformedLineIsWarnedAboutAndSkipped) {
+    const char* badLines[] = {
+        "ads_game_id 1122334",   // no equals sign
+        "= 1122334",             // no key
+        "ads_game_id =",         // no value
+        "colour = blue",         // not a key the game knows
+        "leaderboard_id = # x",  // only a comment for a value
+    };
+    for (const char* bad : badLines) {
+        capture.lines.clear();
+        ServiceSettings settings =
+            loadWith(std::string("leaderboard_id = CgkIgood\n") + bad + "\nads_game_id = 99\n");
+        EXPECT_EQ(warnings(), 1) << bad;
+        ASSERT_FALSE(capture.lines.empty());
+        EXPECT_NE(capture.lines[0].second.find(":2:"), std::string::npos)
+            << "the warning names the line: " << capture.lines[0].second;
+        EXPECT_EQ(settings.leaderboardId, "CgkIgood") << bad;
+        EXPECT_EQ(settings.adsGameId, "99") << bad;
+    }
+}
+
+TEST_F(ServiceSettingsTest, ThePolicyLinkIsOnlyEverHttpsOnAPlainHost) {
+    const std::string path_ = "/Zoz%20Ezuv%20update/";
+    const std::string fallback = "https://railstop.example.org" + path_;
+    struct Case {
+        const char* host;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"railstop.example.org", true},
+        {"policy.railstop-games.net", true},
+        {"localhost", true},
+        {"Example.COM:8443", true},
+        {"a1.b2", true},
+        {"evil.com/x", false},
+        {"https://a", false},
+        {"a b", false},
+        {"x@y", false},
+        {"", false},
+        {"\"quoted.org\"", false},
+        {"'quoted.org'", false},
+        {"a..b", false},
+        {".a.org", false},
+        {"a.org.", false},
+        {"-a.org", false},
+        {"a-.org", false},
+        {"a.org:", false},
+        {"a.org:0", false},
+        {"a.org:99999", false},
+        {"a.org:80:80", false},
+        {"a.org?x=1", false},
+        {"a.org#x", false},
+        {"a.org\\x", false},
+        {"bücher.de", false},
+        {"a.org\tb", false},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.accepted ? "https://" + std::string(c.host) + path_ : fallback;
+        capture.lines.clear();
+        ServiceSettings settings;
+        EXPECT_EQ(settings.setPolicyHost(c.host, log), c.accepted) << c.host;
+        EXPECT_EQ(settings.policyUrl(), expected) << c.host;
+        EXPECT_EQ(warnings(), c.accepted ? 0 : 1) << c.host;
+    }
+    // Through the file as well, where the value is what follows "=" (a '#' starts a comment).
+    for (const Case& c : cases) {
+        std::string host = c.host;
+        if (host.find('#') != std::string::npos) continue;
+        ServiceSettings settings = loadWith("policy_host = " + host + "\n");
+        std::string expected = c.accepted ? "https://" + host + path_ : fallback;
+        EXPECT_EQ(settings.policyUrl(), expected) << host;
+    }
+}
+
+// ---- Opening the policy link -----------------------------------------------------------------
+
+class UrlOpenerTest : public ::testing::Test {
+protected:
+    UrlOpenerTest() : dir(freshDirectory()), capture(log) {
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+    }
+    ~UrlOpenerTest() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        unsetenv("RAILSTOP_OPENED");
+        fs::remove_all(dir);
+    }
+    // An xdg-open that writes how many arguments it got and the first one.
+    void fakeOpener() {
+        std::string script = dir + "/xdg-open";
+        writeFile(script,
+                  "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$RAILSTOP_OPENED.part\"\n"
+                  "mv \"$RAILSTOP_OPENED.part\" \"$RAILSTOP_OPENED\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+        setenv("RAILSTOP_OPENED", (dir + "/opened").c_str(), 1);
+    }
+    std::string dir, savedPath;
+    Log log;
+    LogCapture capture;
+};
+
+TEST_F(UrlOpenerTest, AnythingButHttpsIsRefusedBeforeStartingAnything) {
+    fakeOpener();
+    for (const char* url :
+         {"http://railstop.example.org/", "file:///etc/passwd", "javascript:alert(1)", "",
+          " https://a.org/", "HTTPS://a.org/", "-https://a.org/"}) {
+        capture.lines.clear();
+        EXPECT_FALSE(openUrl(url, log)) << url;
+        ASSERT_EQ(capture.lines.size(), 1u) << url;
+        EXPECT_EQ(capture.lines[0].first, LogLevel::Warning) << url;
+    }
+    usleep(200 * 1000);
+    EXPECT_FALSE(fs::exists(dir + "/opened"));
+}
+
+TEST_F(UrlOpenerTest, HeadlessOnlyLogsTheAddress) {
+    fakeOpener();
+    const std::string url = "https://railstop.example.org/Zoz%20Ezuv%20update/";
+    EXPECT_TRUE(openUrl(url, log, true));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].second.find(url), std::string::npos) << capture.lines[0].second;
+    usleep(200 * 1000);
+    EXPECT_FALSE(fs::exists(dir + "/opened"));
+}
+
+TEST_F(UrlOpenerTest, TheDesktopOpenerGetsTheAddressAsOneArgumentWithNoShellInBetween) {
+    fakeOpener();
+    const std::string url = "https://a.org/x y;touch " + dir + "/pwned$(id)'\"`";
+    EXPECT_TRUE(openUrl(url, log));
+    std::string opened = dir + "/opened";
+    for (int i = 0; i < 500 && !fs::exists(opened); ++i) usleep(10 * 1000);
+    EXPECT_EQ(readLines(opened), (std::vector<std::string>{"1", url}));
+    EXPECT_FALSE(fs::exists(dir + "/pwned"));
+}
+
+TEST_F(UrlOpenerTest, AMissingOpenerIsReportedAsAFailure) {
+    setenv("PATH", dir.c_str(), 1);
+    EXPECT_FALSE(openUrl("https://a.org/", log));
+    ASSERT_FALSE(capture.lines.empty());
+    EXPECT_EQ(capture.lines.back().first, LogLevel::Warning);
+}
+
+// ---- Start-up: sign-in and ads ---------------------------------------------------------------
+
+struct StartUpCase {
+    const char* name;
+    const char* faults;
+    struct {
+        bool leaderboard, ads, signedInBefore;
+    } setup;
+    std::vector<std::string> lines;  // each logged line starts with its entry, in this order
+};
+
+void PrintTo(const StartUpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartUpTest : public ServicesTest, public ::testing::WithParamInterface<StartUpCase> {
+protected:
+    void loadMenu(const StartUpCase& c) {
+        engine.registerScene("Menu", [c](Engine&, Scene& scene) {
+            auto& manage = scene.create("Google").addComponent<ManageGoogleServices>();
+            manage.initialization_leaderboard = c.setup.leaderboard;
+            manage.initialization_ads = c.setup.ads;
+            manage.adsGameId = "7654321";
+        });
+        engine.loadSceneNow("Menu");
+    }
+    std::vector<std::string> logged() const {
+        std::vector<std::string> out;
+        for (auto& [level, line] : capture.lines) out.push_back(line);
+        return out;
+    }
+};
+
+TEST_P(StartUpTest, LogsEachStepInOrderAndDoesNothingTheSecondTime) {
+    const StartUpCase& c = GetParam();
+    if (c.setup.signedInBefore) signIn();
+    setFaults(c.faults);
+    capture.lines.clear();
+    loadMenu(c);
+    wait(2);
+    std::vector<std::string> lines = logged();
+    ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i] << " / " << c.lines[i];
+    if (c.setup.ads) {
+        EXPECT_EQ(services.ads.gameId(), "7654321");
+        EXPECT_EQ(services.ads.bannerPlacement(), "banner");
+        EXPECT_EQ(services.ads.rewardedPlacement(), "rewardedVideo");
+    }
+    EXPECT_TRUE(ManageGoogleServices::enteringGame);
+
+    capture.lines.clear();
+    setFaults("none");
+    loadMenu(c);
+    wait(2);
+    EXPECT_TRUE(capture.lines.empty()) << ::testing::PrintToString(logged());
+}
+
+const StartUpCase kStartUpCases[] = {
+    {"Success",
+     "",
+     {true, true, false},
+     {"Вход в игру", "Starting the default Sign in flow",
+      "Advertesment platfrom is ready to be used.", "Sign In StatusCode: SUCCESS",
+      "SignIn Succeeded"}},
+    {"GamesUnavailable",
+     "games-unavailable",
+     {true, true, false},
+     {"Вход в игру", "Google Api not avaliable on current device, trying to resolve",
+      "Advertesment platfrom is ready to be used."}},
+    {"SignInFails",
+     "signin-fails",
+     {true, false, false},
+     {"Вход в игру", "Starting the default Sign in flow", "Sign In StatusCode: SIGN_IN_FAILED",
+      "SignIn filed: 12500: SIGN_IN_FAILED"}},
+    {"AdsInitFails",
+     "ads-init-fails",
+     {false, true, false},
+     {"Вход в игру", "Failed to init INTERNAL_ERROR"}},
+    {"SignedInLastLaunch",
+     "",
+     {true, true, true},
+     {"Вход в игру", "Advertesment platfrom is ready to be used."}},
+    {"NothingToStart", "", {false, false, false}, {"Вход в игру"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, StartUpTest, ::testing::ValuesIn(kStartUpCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ServicesTest, ASuccessfulStartUpSignsThePlayerIn) {
+    engine.registerScene("Menu", [](Engine&, Scene& scene) {
+        scene.create("Google").addComponent<ManageGoogleServices>().initialization_leaderboard =
+            true;
+    });
+    engine.loadSceneNow("Menu");
+    wait(2);
+    auto* manage = engine.scene().findComponent<ManageGoogleServices>();
+    ASSERT_NE(manage, nullptr);
+    EXPECT_TRUE(manage->isSignedIn());
+}
+
+// ---- Analytics of the player's state ---------------------------------------------------------
+
+TEST_F(ServicesTest, GameAnalyticsReportsANewPlayersCoinsAndLevel) {
+    writeFirstRunState(store);
+    engine.setLocalDate({2024, 5, 1, 10, 0, 0});
+    engine.registerScene("Menu", [](Engine&, Scene& scene) {
+        scene.create("Analytics").addComponent<GameAnalytics>();
+    });
+    engine.loadSceneNow("Menu");
+    frames(1);
+    auto* analytics = engine.scene().findComponent<GameAnalytics>();
+    ASSERT_NE(analytics, nullptr);
+    analytics->CoinsControllerOnCoinsHavePlayer(350);
+    analytics->LevelControllerOnLevelComplete(4);
+    EXPECT_EQ(
+        readLines(services.analytics.path()),
+        (std::vector<std::string>{
+            "2024-05-01T10:00:00 COINS_HAVE_PLAYER:200", "2024-05-01T10:00:00 LEVEL_COMPLETE:0",
+            "2024-05-01T10:00:00 COINS_HAVE_PLAYER:350", "2024-05-01T10:00:00 LEVEL_COMPLETE:4"}));
+}
+
+}  // namespace
+}  // namespace rs
