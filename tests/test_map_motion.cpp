@@ -23,6 +23,7 @@ protected:
     // A run whose train is led by a locomotive of model `leadId` (none: a run without a train).
     void startRun(const std::string& leadId = "LF0") {
         engine.loadSceneNow("Menu");
+        store.values.setString("Tip", "Show");  // a returning player: no first-run tip
         if (!leadId.empty()) {
             Object& trains = engine.scene().create("Trains");
             auto& train = trains.addComponent<MoveTrain>();

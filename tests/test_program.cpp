@@ -83,6 +83,7 @@ TEST(ProgramTest, TheDriverReadsAndWritesTheStoreAndTheClock) {
 TEST(ProgramTest, AStopFromFullSpeedTakesAboutThreeSecondsAndTwentyTwoUnits) {
     std::string dir = scratchDirectory();
     auto run = runRailstop(headless(dir, "--scene Game"),
+                           "set str Tip Show\n"
                            "frames 1\n"
                            "print pos \"Map Move\"\n"
                            "tap @DorVorn\n"

@@ -14,7 +14,9 @@ using testing::scratchDirectory;
 
 ProgramRun run(const std::string& script) {
     std::string dir = scratchDirectory();
-    return runRailstop("--headless --seed 11 --scene Game --store '" + dir + "/save.db'", script);
+    // A returning player's run: the first-run tip is not shown.
+    return runRailstop("--headless --seed 11 --scene Game --store '" + dir + "/save.db'",
+                       "set str Tip Show\n" + script);
 }
 
 TEST(RunScriptTest, AutoplayStopsWellAtPlatformAfterPlatform) {

@@ -1,6 +1,9 @@
 // Turns the railstop command line into Options, with one-line errors that name the culprit.
 #include "app/options.h"
 
+#include "platform/date_time.h"
+#include "platform/offline_services.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -114,6 +117,27 @@ bool applyAt(Options& options, std::string_view value) {
     return true;
 }
 
+bool applyAutoplayMiss(Options& options, std::string_view value) {
+    auto every = parseIntInRange(value, 0, 1000000);
+    if (!every) return false;
+    options.autoplayMiss = *every;
+    return true;
+}
+
+bool applyAutoplayContinue(Options& options, std::string_view value) {
+    if (value != "coins" && value != "video" && value != "close") return false;
+    options.autoplayContinue = std::string(value);
+    return true;
+}
+
+bool applyServiceFaults(Options& options, std::string_view value) {
+    ServiceFaults faults;
+    std::string error;
+    if (!parseServiceFaults(value, faults, error)) return false;
+    options.serviceFaults = std::string(value);
+    return true;
+}
+
 // The one list of options: parsing and the help text both read it, so they cannot drift apart.
 constexpr std::array kOptions{
     OptionSpec{"--headless", "", "", "run without a window or sound", setFlag<&Options::headless>},
@@ -135,6 +159,14 @@ constexpr std::array kOptions{
                applyScreenshot},
     OptionSpec{"--at", "", "SECONDS", "quit at this game time, taking any screenshot", applyAt},
     OptionSpec{"--autoplay", "", "", "let the game do the tapping", setFlag<&Options::autoplay>},
+    OptionSpec{"--autoplay-miss", "", "N", "autoplay lets every N-th stop fail (0: never)",
+               applyAutoplayMiss},
+    OptionSpec{"--autoplay-continue", "", "coins|video|close",
+               "what autoplay chooses after a lost stop (default coins)", applyAutoplayContinue},
+    OptionSpec{"--service-faults", "", "LIST",
+               "make the offline services fail: games-unavailable, signin-fails, "
+               "leaderboard-fails, ads-init-fails, ad-load-fails, ad-skipped, ad-fails",
+               applyServiceFaults},
     OptionSpec{"--version", "", "", "print the version and quit", setFlag<&Options::version>},
     OptionSpec{"--help", "-h", "", "print this help and quit", setFlag<&Options::help>},
 };
@@ -195,15 +227,6 @@ std::string applyArgument(const std::vector<std::string>& args, std::size_t& ind
         return failure("bad value " + quoted(*value) + " for " + std::string(spec->name));
     }
     return "";
-}
-
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // Exactly `text.size()` decimal digits: no sign, no spaces, so "2026-+1-05" cannot slip through.

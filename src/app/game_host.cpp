@@ -1,6 +1,8 @@
 // Assembling a game from the command line's choices.
 #include "app/game_host.h"
 
+#include <filesystem>
+
 #include "platform/data_paths.h"
 #include "run/move_train.h"
 #include "scenes/game.h"
@@ -11,7 +13,16 @@ GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBacken
     : log_(log), audio_(std::move(audio)) {
     storePath_ = options.store.empty() ? defaultStorePath() : options.store;
     store_ = openSettingsStore(storePath_, log_);
-    engine_ = std::make_unique<Engine>(EngineServices{store_.get(), audio_.get(), &log_});
+    // The stand-ins keep their files (events, the player's profile) beside the save.
+    std::string beside = std::filesystem::path(storePath_).parent_path().string();
+    services_ =
+        std::make_unique<OfflineServices>((beside.empty() ? "." : beside) + "/analytics.log", log_);
+    std::string faultError;
+    parseServiceFaults(options.serviceFaults, services_->faults, faultError);
+    engine_ = std::make_unique<Engine>(EngineServices{store_.get(), audio_.get(), &log_,
+                                                      &services_->games, &services_->ads,
+                                                      &services_->analytics});
+    services_->attach(*engine_);
     engine_->random().setSeed(options.seed.value_or(20261222u));
     if (!options.date.empty()) {
         DateTime moment;
@@ -21,7 +32,10 @@ GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBacken
     }
     engine_->setScreenSize(options.windowWidth, options.windowHeight);
     resetRunFlags();
-    registerGame(*engine_);
+    GameConfig config;
+    config.services = ServiceSettings::load(ServiceSettings::defaultPath(), log_);
+    config.headless = options.headless;
+    registerGame(*engine_, std::move(config));
 }
 
 GameHost::~GameHost() {

@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "platform/engine.h"
+#include "platform/offline_services.h"
 
 namespace rs {
 
@@ -29,12 +30,14 @@ public:
     Engine& engine() { return *engine_; }
     Log& log() { return log_; }
     const std::string& storePath() const { return storePath_; }
+    OfflineServices& services() { return *services_; }
 
 private:
     Log& log_;
     std::string storePath_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<OfflineServices> services_;
     std::unique_ptr<Engine> engine_;
 };
 

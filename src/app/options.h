@@ -22,6 +22,9 @@ struct Options {
     std::string screenshot;
     std::optional<double> at;  // seconds of game time
     bool autoplay = false;
+    int autoplayMiss = 0;                    // let every N-th stop fail; 0: never
+    std::string autoplayContinue = "coins";  // after a lost stop: coins, video or close
+    std::string serviceFaults;               // comma-separated offline service faults
     bool help = false;
     bool version = false;
 };

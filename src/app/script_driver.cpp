@@ -225,6 +225,11 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
         setAutoplay(w[1] == "on");
         return true;
     }
+    if (command == "service-faults" && need(2)) {
+        std::string why;
+        if (!parseServiceFaults(w[1], game_.services().faults, why)) return error(lineNumber, why);
+        return true;
+    }
     if (command == "quit" && need(1)) return false;
     return error(lineNumber, "unknown command '" + line + "'");
 }

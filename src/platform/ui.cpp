@@ -68,13 +68,13 @@ Vec2 screenSizeInCanvasUnits(const RectTransform& rect) {
 
 }  // namespace
 
-// The rectangle before scale: the canvas object itself spans the whole screen.
+// The rectangle before any scale: the canvas object itself spans the whole screen.
 UiRect RectTransform::unscaledRect() const {
     RectTransform* parent = parentRect();
     if (!parent || object().getComponent<Canvas>()) {
         return {{0, 0}, screenSizeInCanvasUnits(*this)};
     }
-    UiRect p = parent->canvasRect();
+    UiRect p = parent->unscaledRect();
     Vec2 ps = p.size();
     UiRect out;
     out.min = p.min + Vec2{anchorMin.x * ps.x, anchorMin.y * ps.y} + offsetMin;
@@ -82,17 +82,26 @@ UiRect RectTransform::unscaledRect() const {
     return out;
 }
 
+// A point of this rectangle's unscaled frame, scaled about each pivot up to the canvas: a
+// scaled panel shrinks with everything on it.
+Vec2 RectTransform::mapToCanvas(Vec2 point) const {
+    Vec3 scale = object().transform().localScale;
+    Vec2 mapped = point;
+    if (scale.x != 1 || scale.y != 1) {
+        UiRect r = unscaledRect();
+        Vec2 pivotPoint = r.min + Vec2{r.size().x * pivot.x, r.size().y * pivot.y};
+        mapped = pivotPoint +
+                 Vec2{(point.x - pivotPoint.x) * scale.x, (point.y - pivotPoint.y) * scale.y};
+    }
+    RectTransform* parent = parentRect();
+    if (!parent || object().getComponent<Canvas>()) return mapped;
+    return parent->mapToCanvas(mapped);
+}
+
 UiRect RectTransform::canvasRect() const {
     UiRect r = unscaledRect();
-    Vec3 scale = object().transform().localScale;
-    if (scale.x == 1 && scale.y == 1) return r;
-    Vec2 pivotPoint = r.min + Vec2{r.size().x * pivot.x, r.size().y * pivot.y};
-    UiRect out;
-    out.min =
-        pivotPoint + Vec2{(r.min.x - pivotPoint.x) * scale.x, (r.min.y - pivotPoint.y) * scale.y};
-    out.max =
-        pivotPoint + Vec2{(r.max.x - pivotPoint.x) * scale.x, (r.max.y - pivotPoint.y) * scale.y};
-    return out;
+    Vec2 a = mapToCanvas(r.min), b = mapToCanvas(r.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 Vec2 RectTransform::localPosition() const {

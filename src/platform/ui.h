@@ -61,8 +61,10 @@ public:
 
     void fields(FieldVisitor& v) override;
 
-private:
     UiRect unscaledRect() const;
+
+private:
+    Vec2 mapToCanvas(Vec2 point) const;
 };
 
 class Image : public ComponentOf<Image> {

@@ -1,8 +1,15 @@
 // Registers the game's scenes and its run-wide flags.
 #include "scenes/game.h"
 
+#include <memory>
+
+#include "menu/manage_google_services.h"
 #include "platform/engine.h"
+#include "run/button_continue_coin.h"
+#include "run/check_points.h"
 #include "run/continuation_game.h"
+#include "run/controller_platform.h"
+#include "run/controller_score_top.h"
 #include "run/dor_vorn.h"
 #include "run/move_train.h"
 #include "run/tip_game.h"
@@ -10,9 +17,9 @@
 
 namespace rs {
 
-void registerGame(Engine& engine) {
-    engine.registerScene("Menu", buildMenuScene);
-    engine.registerScene("Game", buildGameScene);
+namespace {
+
+void publishRunFlags(Engine& engine) {
     engine.publishStatics("DorVorn", [](FieldVisitor& v) {
         v.field("Dor_Vorn", DorVorn::Dor_Vorn);
         v.field("GameOver", DorVorn::GameOver);
@@ -25,6 +32,35 @@ void registerGame(Engine& engine) {
     engine.publishStatics("ContinuationGame", [](FieldVisitor& v) {
         v.field("activeButtons", ContinuationGame::activeButtons);
     });
+    engine.publishStatics("ControllerPlatform", [](FieldVisitor& v) {
+        v.field("createPlatform", ControllerPlatform::createPlatform);
+    });
+    engine.publishStatics("Check_2", [](FieldVisitor& v) {
+        v.field("continuation_game", Check_2::continuation_game);
+    });
+    engine.publishStatics("ControllerScore_Top", [](FieldVisitor& v) {
+        v.field("Experience", ControllerScore_Top::Experience);
+    });
+    engine.publishStatics("Continue_game_buttons", [](FieldVisitor& v) {
+        v.field("numCoins", Continue_game_buttons::numCoins);
+    });
+    engine.publishStatics("ManageGoogleServices", [](FieldVisitor& v) {
+        v.field("enteringGame", ManageGoogleServices::enteringGame);
+    });
+}
+
+}  // namespace
+
+void registerGame(Engine& engine, GameConfig config) {
+    auto shared = std::make_shared<const GameConfig>(std::move(config));
+    auto with = [shared](void (*build)(Engine&, Scene&, const GameConfig&)) {
+        return [shared, build](Engine& e, Scene& s) { build(e, s, *shared); };
+    };
+    engine.registerScene("Menu", with(buildMenuScene));
+    engine.registerScene("Game", with(buildGameScene));
+    engine.registerScene("Create Train", with(buildDepotScene));
+    engine.registerScene("Shop", with(buildShopScene));
+    publishRunFlags(engine);
 }
 
 bool startRunFromMenu(Engine& engine) {
@@ -40,6 +76,11 @@ void resetRunFlags() {
     MoveTrain::PlayerInputPlay = false;
     TipGame::pausegame = false;
     ContinuationGame::activeButtons = false;
+    ControllerPlatform::createPlatform = false;
+    Check_2::continuation_game = false;
+    ControllerScore_Top::Experience = 0;
+    Continue_game_buttons::numCoins = 100;
+    ManageGoogleServices::enteringGame = false;
 }
 
 }  // namespace rs

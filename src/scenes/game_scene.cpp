@@ -1,20 +1,24 @@
 // "Game": a run. The map scrolls towards the camera; a tap anywhere on the field brakes.
 #include "core/game_manager.h"
+#include "menu/transition_between_scenes.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "run/button_continue_coin.h"
 #include "run/controller_level.h"
+#include "run/controller_money.h"
 #include "run/controller_platform.h"
 #include "run/controller_score_top.h"
 #include "run/create_map.h"
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "run/start_pos_camera.h"
+#include "scenes/error_text.h"
+#include "scenes/game.h"
 #include "scenes/run_hud.h"
+#include "scenes/run_panels.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/track_templates.h"
-#include "scenes/train_templates.h"
+#include "ui/errors_all_scene.h"
 
 namespace rs {
 
@@ -37,10 +41,11 @@ AudioSource& soundObject(Scene& scene, const char* name, ClipId clip, bool loop,
 
 }  // namespace
 
-void buildGameScene(Engine& engine, Scene& scene) {
+void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
     scene.create("Game Manager").addComponent<GameManager>();
     Object& cam = camera(scene, {kTrackX, 9.8f, -7.14f}, {28, 0, 0});
     cam.addComponent<StartPosCamera>().MaxNumberLocomotives = 3;
+    addFade(engine, cam);
 
     Object& mapObject = scene.create("Map Move");
     auto& map = mapObject.addComponent<MoveMap>();
@@ -61,22 +66,20 @@ void buildGameScene(Engine& engine, Scene& scene) {
     engine.setTapArea(&tapArea);
 
     RunHud hud = addRunHud(engine, scene, dorVorn);
+    hud.controllerScore->getComponent<ControllerScore_Top>()->leaderboardsId =
+        config.services.leaderboardId;
     auto& level = scene.create("Controller Level").addComponent<ControllerLevel>();
     level.ControllerScore_Top_Script = hud.controllerScore->getComponent<ControllerScore_Top>();
     level.MoveMapScript = map;
     if (Object* builder = scene.findAny("Create Map"))
         level.CreateMapScript = builder->getComponent<CreateMap>();
     scene.create("Controller ability game").addComponent<ControlAbilitiesGame>();
-    scene.create("Button coins").addComponent<ButtonContinueCoin>();
-}
 
-void buildMenuScene(Engine& engine, Scene& scene) {
-    scene.create("Game Manager").addComponent<GameManager>();
-    camera(scene, {0, 4, -12}, {15, 0, 0});
-    addMenuTrack(scene);
-    addTrainToMenu(engine, scene);
-    Object& ui = canvas(scene, "Canvas");
-    text(ui, "Title", "Railstop", {0.5f, 0.8f}, {0, 0}, {900, 200}, 120, palette::kWhite);
+    ErrorsAllScene& errors = addErrorText(engine, scene);
+    Object& panels = canvas(scene, "Canvas Panels", 10);
+    addGameOverPanel(engine, panels, map, *hud.controllerMoney->getComponent<ControllerMoney>(),
+                     errors);
+    addFirstRunTip(engine, panels, *cam.getComponent<TransitionBetweenScenes>());
 }
 
 }  // namespace rs

@@ -1,6 +1,10 @@
 // Scene-building helpers.
 #include "scenes/scene_kit.h"
 
+#include "menu/transition_between_scenes.h"
+#include "platform/engine.h"
+#include "scenes/sound_templates.h"
+
 namespace rs::kit {
 
 Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView) {
@@ -55,6 +59,26 @@ Object& text(Object& parent, std::string name, std::string content, Vec2 anchor,
     t.color = color;
     t.alignment = align;
     return o;
+}
+
+Object& button(Object& parent, std::string name, std::string caption, Vec2 anchor, Vec2 position,
+               Vec2 size, Color color, float fontSize, Color captionColor) {
+    Object& o = image(parent, std::move(name), anchor, position, size, color, "round");
+    Object& label = o.createChild("Text");
+    label.addComponent<RectTransform>().stretch();
+    auto& t = label.addComponent<Text>();
+    t.text = std::move(caption);
+    t.fontSize = fontSize;
+    t.color = captionColor;
+    return o;
+}
+
+void addFade(Engine&, Object& camera) {
+    camera.addComponent<TransitionBetweenScenes>();
+}
+
+Ref<Object> pressSound(Engine& engine) {
+    return oneShotSoundTemplate(engine, ClipId::Click);
 }
 
 }  // namespace rs::kit

@@ -9,6 +9,10 @@
 #include "platform/object_list.h"
 #include "platform/ui.h"
 
+namespace rs {
+class Engine;
+}
+
 namespace rs::kit {
 
 // Colours of the game's look.
@@ -37,5 +41,14 @@ Object& image(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2
 Object& text(Object& parent, std::string name, std::string content, Vec2 anchor, Vec2 position,
              Vec2 size, float fontSize, Color color = palette::kInk,
              TextAlign align = TextAlign::MiddleCenter);
+
+// A button: a rounded image that takes taps, with its caption as a child stretched over it (so
+// the press feedback's offsets move the caption). Add the button's component yourself.
+Object& button(Object& parent, std::string name, std::string caption, Vec2 anchor, Vec2 position,
+               Vec2 size, Color color, float fontSize = 56, Color captionColor = palette::kWhite);
+
+// A full-screen fade on the scene's camera, and the one-shot press sound every button uses.
+void addFade(Engine& engine, Object& camera);
+Ref<Object> pressSound(Engine& engine);
 
 }  // namespace rs::kit

@@ -1,0 +1,58 @@
+// "Create Train" and "Shop": entered from the menu, left by their back button or the back key.
+#include "core/game_manager.h"
+#include "depot/controler_buttons_in_android.h"
+#include "platform/engine.h"
+#include "run/controller_money.h"
+#include "scenes/error_text.h"
+#include "scenes/game.h"
+#include "scenes/scene_kit.h"
+#include "scenes/scenes.h"
+
+namespace rs {
+
+namespace {
+
+using namespace kit;
+
+constexpr Color kBack{0.85f, 0.3f, 0.25f, 1};
+constexpr Color kBanner{0.1f, 0.13f, 0.22f, 0.85f};
+
+// The common frame: camera and fade, a title banner and the way back to the menu.
+Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
+    scene.create("Game Manager").addComponent<GameManager>();
+    Object& cam = camera(scene, cameraAt, {10, 0, 0});
+    addFade(engine, cam);
+    Object& ui = canvas(scene, "Canvas");
+    Object& banner = image(ui, "Banner", {0.5f, 1}, {0, -110}, {1080, 220}, kBanner, "");
+    banner.getComponent<Image>()->raycastTarget = false;
+    text(ui, "Title", title, {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite);
+    Object& back = image(ui, "Button Back", {0, 1}, {110, -110}, {150, 150}, kBack, "arrow-left");
+    auto& leave = back.addComponent<Controler_Buttons_In_Android>();
+    leave.Sound = pressSound(engine);
+    leave.button = Controler_Buttons_In_Android::button_androidB::buttonScene;
+    leave.select_scene = Controler_Buttons_In_Android::scene_in::menu;
+    leave.SaveButton = saves;
+    addErrorText(engine, scene);
+    return ui;
+}
+
+}  // namespace
+
+void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
+    Object& ui = frame(engine, scene, "Depot", {-24, 6, -14}, true);
+    text(ui, "Text Depot", "Your locomotives and wagons will stand here.", {0.5f, 0.5f}, {0, 0},
+         {900, 300}, 52, palette::kWhite);
+    scene.create("Controller Save Create Train").addComponent<ControllerSaveCreateTrain>();
+}
+
+void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
+    Object& ui = frame(engine, scene, "Shop", {0, 6, -14}, false);
+    auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
+    money.text_Money =
+        text(ui, "Text Money", "", {1, 1}, {-180, -110}, {300, 120}, 60, palette::kGold)
+            .getComponent<Text>();
+    text(ui, "Text Shop", "New locomotives and wagons will be sold here.", {0.5f, 0.5f}, {0, 0},
+         {900, 300}, 52, palette::kWhite);
+}
+
+}  // namespace rs

@@ -1,0 +1,137 @@
+// "Menu": the hub. The player's train waits in front; buttons lead to a run, the depot and the
+// shop; panels hold the settings and the upgrades.
+#include "core/game_manager.h"
+#include "menu/button_sound_on_off.h"
+#include "menu/controller_butons.h"
+#include "menu/controller_butons_settings.h"
+#include "menu/game_analytics.h"
+#include "menu/manage_google_services.h"
+#include "platform/engine.h"
+#include "platform/url_opener.h"
+#include "run/controller_money.h"
+#include "scenes/error_text.h"
+#include "scenes/game.h"
+#include "scenes/scene_kit.h"
+#include "scenes/scenes.h"
+#include "scenes/train_templates.h"
+
+namespace rs {
+
+namespace {
+
+using namespace kit;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kPlay{0.3f, 0.75f, 0.35f, 1};
+constexpr Color kButton{0.2f, 0.45f, 0.8f, 1};
+constexpr Color kPanel{0.1f, 0.13f, 0.22f, 0.92f};
+constexpr Color kShade{0.08f, 0.1f, 0.16f, 0.55f};
+
+ControllerButons& mainButton(Engine& engine, Object& button) {
+    auto& butons = button.addComponent<ControllerButons>();
+    butons.Sound = pressSound(engine);
+    butons.DefaultButton = "round";
+    butons.InputButton = "round";
+    return butons;
+}
+
+void addServices(Scene& scene, const GameConfig& config) {
+    auto& services = scene.create("Manage Google Services").addComponent<ManageGoogleServices>();
+    services.initialization_leaderboard = true;
+    services.initialization_ads = true;
+    services.adsGameId = config.services.adsGameId;
+    scene.create("Game Analytics").addComponent<GameAnalytics>();
+}
+
+void addWallet(Object& ui, Scene& scene) {
+    auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
+    Object& panel = image(ui, "Coins Panel", {1, 1}, {-220, -90}, {380, 120}, kShade);
+    panel.getComponent<Image>()->raycastTarget = false;
+    Object& icon = image(ui, "Coin Icon", {1, 1}, {-350, -90}, {80, 80}, palette::kGold, "circle");
+    icon.getComponent<Image>()->raycastTarget = false;
+    Object& balance = text(ui, "Text Money", "", {1, 1}, {-190, -90}, {260, 110}, 56,
+                           palette::kWhite, TextAlign::MiddleLeft);
+    money.text_Money = balance.getComponent<Text>();
+}
+
+Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
+    Object& panel = image(ui, "Panel Settings", kCentre, {0, 150}, {820, 700}, kPanel, "panel");
+    text(panel, "Text Settings", "Settings", {0.5f, 1}, {0, -90}, {700, 100}, 64, palette::kWhite);
+    Object& sound =
+        button(panel, "Button Sound", "Sound", kCentre, {0, 60}, {560, 150}, kButton, 56);
+    Object& tick = image(sound, "Tick", {1, 0.5f}, {-80, 0}, {90, 90}, palette::kWhite, "check");
+    tick.getComponent<Image>()->raycastTarget = false;
+    auto& soundSwitch = sound.addComponent<ButtonSoundOnOff>();
+    soundSwitch.Sound = pressSound(engine);
+    soundSwitch.Tick = tick;
+    Object& policy = button(panel, "Button Policy", "Privacy policy", kCentre, {0, -150},
+                            {560, 130}, kShade, 46);
+    auto& policyButton = policy.addComponent<ControllerButonsSettings>();
+    policyButton.Sound = pressSound(engine);
+    std::string url = config.services.policyUrl();
+    bool headless = config.headless;
+    Engine* e = &engine;
+    policyButton.openPolicy = [e, url, headless] { openUrl(url, e->log(), headless); };
+    return panel;
+}
+
+Object& upgradesPanel(Object& ui) {
+    Object& panel = image(ui, "Panel Upgrades", kCentre, {0, 150}, {820, 700}, kPanel, "panel");
+    text(panel, "Text Upgrades", "Upgrades", {0.5f, 1}, {0, -90}, {700, 100}, 64, palette::kWhite);
+    // The station and locomotive upgrade buttons take this place.
+    panel.createChild("Upgrade Buttons")
+        .addComponent<RectTransform>()
+        .stretch({40, 40}, {-40, -180});
+    return panel;
+}
+
+}  // namespace
+
+void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
+    scene.create("Game Manager").addComponent<GameManager>();
+    Object& cam = camera(scene, {0, 4, -12}, {15, 0, 0});
+    addFade(engine, cam);
+    addServices(scene, config);
+    addMenuTrack(scene);
+    addTrainToMenu(engine, scene);
+
+    Object& ui = canvas(scene, "Canvas Menu");
+    Object& title =
+        text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -300}, {1000, 200}, 130, palette::kWhite);
+    title.getComponent<Text>()->raycastTarget = false;
+    addWallet(ui, scene);
+
+    // Shown with its caption and taps only once a train has been saved.
+    Object& play = button(ui, "Button Play", "PLAY", {0.5f, 0}, {0, 430}, {640, 200}, kPlay, 84);
+    play.getComponent<Image>()->raycastTarget = false;
+    play.findChild("Text")->getComponent<Text>()->enabled = false;
+    Object& settings = settingsPanel(engine, ui, config);
+    Object& upgrades = upgradesPanel(ui);
+    struct Row {
+        const char* name;
+        const char* caption;
+        Vec2 position;
+    };
+    const Row rows[] = {{"Button Depot", "Depot", {-270, 220}},
+                        {"Button Shop", "Shop", {270, 220}},
+                        {"Button Upgrade", "Upgrades", {-270, 90}},
+                        {"Button Setting", "Settings", {270, 90}}};
+    for (const Row& row : rows) {
+        Object& b =
+            button(ui, row.name, row.caption, {0.5f, 0}, row.position, {500, 110}, kButton, 50);
+        auto& butons = mainButton(engine, b);
+        butons.PanelSettings = settings;
+        butons.PanelUpgrades = upgrades;
+        butons.ButtonPlay = play;
+    }
+    Object& board =
+        button(ui, "Button Leaderboard", "Top", {0, 1}, {130, -90}, {200, 110}, kButton, 48);
+    mainButton(engine, board);
+    auto& playButton = mainButton(engine, play);
+    playButton.PanelSettings = settings;
+    playButton.PanelUpgrades = upgrades;
+    playButton.ButtonPlay = play;
+    addErrorText(engine, scene);
+}
+
+}  // namespace rs
