@@ -1,20 +1,26 @@
-// The demo player: taps exactly when a stop begun now would come to rest well inside the next zone.
+// The demo player: plays the whole game as a player could, from what is on the screen. In a run it
+// taps exactly when a stop begun now would come to rest well inside the next zone.
 #pragma once
 
-#include <optional>
+#include <string>
 
 #include "platform/input.h"
+#include "platform/ref.h"
 
 namespace rs {
 
 class Engine;
-class MoveMap;
 class Object;
 
-// What a player can see and work out: the train's speed and braking step, where the check points
-// and the stopping zones are.
+struct AutoplayStyle {
+    int missEvery = 0;                 // let every N-th stop fail on purpose; 0: never
+    std::string onGameOver = "coins";  // "coins", "video" or "close"
+};
+
 class Autoplay {
 public:
+    explicit Autoplay(AutoplayStyle style = {}) : style_(std::move(style)) {}
+
     // The input to add to the coming frame of `frameDuration` seconds.
     FrameInput next(Engine& engine, double frameDuration);
 
@@ -22,13 +28,25 @@ public:
     // engine runs it: the first step at the press, one more each time `timeStop` has passed.
     static double brakingDistance(float speed, float timeStop, double frameDuration);
 
-    int tapsMade() const { return taps_; }
+    int stopsBegun() const { return stops_; }
+    int runsStarted() const { return runs_; }
 
 private:
-    FrameInput tapOn(Engine& engine, Object& tapArea);
+    FrameInput inMenu(Engine& engine);
+    FrameInput inRun(Engine& engine, double frameDuration);
+    FrameInput onGameOver(Engine& engine);
+    FrameInput tapOn(Engine& engine, Object& target);
+    bool waited(Engine& engine, double seconds) const;
+
+    AutoplayStyle style_;
     bool releasePending_ = false;
     Vec2 tapPoint_;
-    int taps_ = 0;
+    std::string scene_;
+    double sceneSince_ = 0;
+    double lastTapAt_ = -1;
+    int stops_ = 0;
+    int runs_ = 0;
+    int gameOverTaps_ = 0;
 };
 
 }  // namespace rs

@@ -21,7 +21,7 @@ int runHeadless(const Options& options, Log& log) {
     int status = 0;
     if (!options.script.empty()) {
         ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
-        driver.setAutoplay(options.autoplay);
+        driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
         if (!game.start(options.scene)) return 2;
         if (options.script == "-") {
             status = driver.run(std::cin);
@@ -37,7 +37,8 @@ int runHeadless(const Options& options, Log& log) {
         if (!game.start(options.scene)) return 2;
         // Runs until stopped, or for --at seconds of game time.
         std::optional<Autoplay> autoplay;
-        if (options.autoplay) autoplay.emplace();
+        if (options.autoplay)
+            autoplay.emplace(AutoplayStyle{options.autoplayMiss, options.autoplayContinue});
         double frameDuration = 1.0 / options.fps;
         while (!options.at || game.engine().time().time < *options.at - 1e-9)
             frames.step(autoplay ? autoplay->next(game.engine(), frameDuration) : FrameInput{});

@@ -104,8 +104,8 @@ bool ScriptDriver::error(int line, const std::string& why) {
     return false;
 }
 
-void ScriptDriver::setAutoplay(bool on) {
-    if (on && !autoplay_) autoplay_.emplace();
+void ScriptDriver::setAutoplay(bool on, AutoplayStyle style) {
+    if (on && !autoplay_) autoplay_.emplace(std::move(style));
     if (!on) autoplay_.reset();
 }
 

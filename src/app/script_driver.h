@@ -23,7 +23,7 @@ public:
     // One line; false when the script should stop (quit, an error, or the game ended).
     bool execute(const std::string& line, int lineNumber);
     int status() const { return status_; }
-    void setAutoplay(bool on);
+    void setAutoplay(bool on, AutoplayStyle style = {});
 
     // Split into words; double quotes keep spaces. Exposed for tests.
     static std::optional<std::vector<std::string>> split(const std::string& line);

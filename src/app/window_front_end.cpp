@@ -50,7 +50,7 @@ private:
 
 int runScript(const Options& options, GameHost& game, WindowHost& host) {
     ScriptDriver driver(game, host, std::cout, 1.0 / options.fps);
-    driver.setAutoplay(options.autoplay);
+    driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
     if (options.script == "-") return driver.run(std::cin);
     std::ifstream file(options.script);
     if (!file) {
@@ -63,7 +63,8 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
     Engine& engine = game.engine();
     std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace();
+    if (options.autoplay)
+        autoplay.emplace(AutoplayStyle{options.autoplayMiss, options.autoplayContinue});
     double last = window.seconds();
     while (true) {
         FrameInput input;
