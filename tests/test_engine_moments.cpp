@@ -144,12 +144,13 @@ TEST_F(SequencesTest, ASequenceEndsWithItsComponentOrItsObjectGoingInactive) {
         s.count = 100;
         frames(1);
         s.startSequence(s.run());
+        Ref<Object> alive = o;
         c.end(o, s);
         frames(60);
         EXPECT_EQ(seen.size(), 1u);
-        if (o.activeSelf() == false) {
+        if (alive && !alive->activeSelf()) {
             // Coming back does not revive the old sequence.
-            o.setActive(true);
+            alive->setActive(true);
             frames(60);
             EXPECT_EQ(seen.size(), 1u);
         }

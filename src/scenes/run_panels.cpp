@@ -75,7 +75,7 @@ Object& addGameOverPanel(Engine& engine, Object& canvas, MoveMap& map, Controlle
 
     Object& panel = image(holder, "Panel Game Over", kCentre, {0, 60}, {900, 980}, kPanel, "panel");
     animateByActivePanel(panel);
-    text(panel, "Text Lost", "Missed the platform!", {0.5f, 1}, {0, -110}, {820, 110}, 64,
+    text(panel, "Text Lost", "Missed the platform!", {0.5f, 1}, {-40, -110}, {700, 110}, 56,
          palette::kWhite);
     text(panel, "Text Continue", "Continue the run?", {0.5f, 1}, {0, -215}, {820, 80}, 46,
          {0.8f, 0.85f, 0.95f, 1});

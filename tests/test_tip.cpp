@@ -1,0 +1,212 @@
+// The first-run tip: when it shows, what it holds still, its OK button, and later runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "game_fixture.h"
+#include "menu/controller_butons.h"
+#include "menu/transition_between_scenes.h"
+#include "platform/collider.h"
+#include "run/dor_vorn.h"
+#include "run/move_map.h"
+#include "run/tip_game.h"
+
+namespace rs {
+namespace {
+
+using testing::GameFixture;
+
+constexpr const char* kOkName = "Button Ok (Panel Tip)";
+
+class TipTest : public ::testing::Test, public GameFixture {
+protected:
+    // A run as the player starts it; `tip` is the stored "Tip", or nothing for a store without one.
+    void startRun(std::optional<std::string> tip) {
+        if (tip) {
+            engine.loadSceneNow("Menu");  // a new player: the set-up stores "Tip" as "null"
+            store.values.setString("Tip", *tip);
+        } else {
+            store.values.setString("StartGame", "start");
+        }
+        ASSERT_TRUE(startRunFromMenu(engine));
+        sceneStart = engine.time().time;
+        store.writes.clear();
+        fade = findSceneTransition(engine);
+        ASSERT_NE(fade, nullptr);
+        map = engine.scene().findComponent<MoveMap>();
+        tapArea = &engine.scene().findComponent<DorVorn>()->object();
+    }
+    Object* tipObject() { return engine.scene().findAny("Tip"); }
+    std::vector<Object*> pieces() {
+        std::vector<Object*> out;
+        for (Object* child : tipObject()->children())
+            if (child->name != kOkName) out.push_back(child);
+        return out;
+    }
+    bool piecesShown() {
+        auto all = pieces();
+        bool first = all.front()->activeSelf();
+        for (Object* piece : all) EXPECT_EQ(piece->activeSelf(), first) << piece->name;
+        return first;
+    }
+    Object& okButton() { return *tipObject()->findChild(kOkName); }
+    // Frames until the tip shows; fails the test when it never does.
+    void untilShown() {
+        for (int i = 0; i < 600 && !TipGame::pausegame; ++i) frames(1);
+        ASSERT_TRUE(TipGame::pausegame);
+    }
+    int tipWrites() {
+        return static_cast<int>(std::count_if(store.writes.begin(), store.writes.end(),
+                                              [](auto& w) { return w.rfind("Tip=", 0) == 0; }));
+    }
+
+    double sceneStart = 0;
+    TransitionBetweenScenes* fade = nullptr;
+    MoveMap* map = nullptr;
+    Object* tapArea = nullptr;
+};
+
+TEST_F(TipTest, ANewPlayersTipShowsInTheFirstFrameAfterTheFadeInHasEnded) {
+    for (std::optional<std::string> tip : {std::optional<std::string>(), {"null"}}) {
+        SCOPED_TRACE(tip.value_or("(none)"));
+        startRun(tip);
+        EXPECT_FALSE(piecesShown());
+        bool shown = false;
+        for (int i = 0; i < 200 && !shown; ++i) {
+            float alphaBefore = fade->alpha;
+            frames(1);
+            shown = TipGame::pausegame;
+            // Not a frame early, and not a frame late.
+            EXPECT_EQ(shown, alphaBefore == 0) << "frame " << i << " alpha " << alphaBefore;
+            EXPECT_EQ(piecesShown(), shown);
+            EXPECT_EQ(tipWrites(), shown ? 1 : 0) << "stored as it shows";
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(engine.time().time - sceneStart, 1.25, 2.5 / 60);
+        EXPECT_EQ(store.getString("Tip"), "Show");
+        EXPECT_FALSE(okButton().activeSelf());
+        engine.loadSceneNow("Menu");
+        resetRunFlags();
+    }
+}
+
+TEST_F(TipTest, WhileTheTipIsUpTheMapStandsAndTheFieldTakesNoTaps) {
+    startRun("null");
+    // Where a tap on the field lands, taken while the field still takes taps.
+    frames(1);
+    auto fieldPoint = engine.tapPoint(*tapArea);
+    ASSERT_TRUE(fieldPoint.has_value());
+    untilShown();
+    float z = map->object().transform().position().z;
+    for (int i = 0; i < 3; ++i) {
+        FrameInput down, up;
+        down.pointer.push_back({PointerEvent::Kind::Press, *fieldPoint});
+        up.pointer.push_back({PointerEvent::Kind::Release, *fieldPoint});
+        engine.frame(1.0 / 60, down);
+        engine.frame(1.0 / 60, up);
+        wait(0.3);
+    }
+    EXPECT_FALSE(tapArea->getComponent<BoxCollider>()->enabled);
+    EXPECT_FALSE(DorVorn::Dor_Vorn);
+    EXPECT_FLOAT_EQ(map->speed, 15);
+    EXPECT_FLOAT_EQ(map->object().transform().position().z, z);
+
+    wait(3);
+    tap(okButton());
+    EXPECT_FALSE(TipGame::pausegame);
+    EXPECT_FALSE(piecesShown());
+    EXPECT_FALSE(okButton().activeSelf());
+    frames(2);
+    EXPECT_LT(map->object().transform().position().z, z);
+    tap(*tapArea);
+    EXPECT_TRUE(DorVorn::Dor_Vorn);
+    EXPECT_EQ(tipWrites(), 1) << "dismissing stores nothing";
+}
+
+TEST_F(TipTest, TheOkButtonWaitsThreeSecondsOfGameTimeFromTheSceneStart) {
+    struct Case {
+        const char* what;
+        double startAt;  // game time before the run
+        double fps;
+    };
+    const Case cases[] = {
+        {"a run at once", 0, 60},
+        {"a run at 144 frames a second", 0, 144},
+        {"a run after a long session", 100000.00731, 60},
+        {"a run after a long session at 30 frames a second", 54321.987, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.loadSceneNow("Menu");
+        if (c.startAt > 0) engine.frame(c.startAt - engine.time().time);
+        startRun("null");
+        EXPECT_FALSE(okButton().activeSelf()) << "hidden from the moment the run is built";
+        double shownAt = -1;
+        while (engine.time().time - sceneStart < 4) {
+            engine.frame(1.0 / c.fps);
+            if (okButton().activeSelf()) {
+                shownAt = engine.time().time - sceneStart;
+                break;
+            }
+        }
+        EXPECT_GE(shownAt, 3.0);
+        EXPECT_LT(shownAt, 3.0 + 1.5 / c.fps);
+        EXPECT_TRUE(TipGame::pausegame);
+        engine.loadSceneNow("Menu");
+        resetRunFlags();
+    }
+}
+
+TEST_F(TipTest, OkHidesThePiecesAtOnceAndItselfByTheNextFrame) {
+    startRun("null");
+    untilShown();
+    wait(3);
+    ASSERT_TRUE(okButton().activeSelf());
+    okButton().getComponent<ControllerButons>()->click();
+    EXPECT_FALSE(TipGame::pausegame);
+    EXPECT_FALSE(piecesShown());
+    EXPECT_TRUE(okButton().activeSelf());
+    frames(1);
+    EXPECT_FALSE(okButton().activeSelf());
+    // The tip stays down for the rest of the run.
+    wait(5);
+    EXPECT_FALSE(TipGame::pausegame);
+    EXPECT_FALSE(piecesShown());
+    EXPECT_FALSE(okButton().activeSelf());
+}
+
+TEST_F(TipTest, ARunAfterTheTipWasShownIsNeverPaused) {
+    struct Case {
+        const char* what;
+        bool leaveWhileShown;  // the first run is left with the tip still up
+    };
+    for (const Case& c : {Case{"a returning player", false}, Case{"a tip left unanswered", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.leaveWhileShown) {
+            startRun("null");
+            untilShown();
+            engine.loadSceneNow("Menu");
+            ASSERT_EQ(store.getString("Tip"), "Show");
+        } else {
+            store.values.setString("Tip", "Show");
+        }
+        startRun("Show");
+        float z = map->object().transform().position().z;
+        frames(1);
+        EXPECT_EQ(tipObject(), nullptr) << "gone after the first frame";
+        bool everPaused = false;
+        for (int i = 0; i < 300; ++i) {
+            frames(1);
+            everPaused = everPaused || TipGame::pausegame;
+        }
+        EXPECT_FALSE(everPaused);
+        EXPECT_LT(map->object().transform().position().z, z - 50);
+        EXPECT_EQ(tipWrites(), 0);
+        engine.loadSceneNow("Menu");
+        resetRunFlags();
+    }
+}
+
+}  // namespace
+}  // namespace rs
