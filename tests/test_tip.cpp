@@ -127,32 +127,37 @@ TEST_F(TipTest, WhileTheTipIsUpTheMapStandsAndTheFieldTakesNoTaps) {
 TEST_F(TipTest, TheOkButtonWaitsThreeSecondsOfGameTimeFromTheSceneStart) {
     struct Case {
         const char* what;
-        double startAt;  // game time before the run
+        double startAt;  // game time when the run starts
         double fps;
     };
+    // The long sessions start at moments a float rounds down by a few milliseconds.
     const Case cases[] = {
         {"a run at once", 0, 60},
         {"a run at 144 frames a second", 0, 144},
-        {"a run after a long session", 100000.00731, 60},
-        {"a run after a long session at 30 frames a second", 54321.987, 30},
+        {"a run after a long session at 30 frames a second", 54321.9821, 30},
+        {"a run after a long session", 100000.003, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.loadSceneNow("Menu");
-        if (c.startAt > 0) engine.frame(c.startAt - engine.time().time);
+        if (c.startAt > engine.time().time) engine.frame(c.startAt - engine.time().time);
         startRun("null");
         EXPECT_FALSE(okButton().activeSelf()) << "hidden from the moment the run is built";
-        double shownAt = -1;
-        while (engine.time().time - sceneStart < 4) {
+        auto since = [&] { return engine.time().time - sceneStart; };
+        // Whole frames up to just short of three seconds, then a hitch landing half a
+        // millisecond short of them.
+        while (since() + 1.0 / c.fps < 2.9995) {
             engine.frame(1.0 / c.fps);
-            if (okButton().activeSelf()) {
-                shownAt = engine.time().time - sceneStart;
-                break;
-            }
+            ASSERT_FALSE(okButton().activeSelf()) << since();
         }
-        EXPECT_GE(shownAt, 3.0);
-        EXPECT_LT(shownAt, 3.0 + 1.5 / c.fps);
+        engine.frame(2.9995 - since());
+        EXPECT_FALSE(okButton().activeSelf()) << since();
         EXPECT_TRUE(TipGame::pausegame);
+        while (!okButton().activeSelf() && since() < 4) engine.frame(1.0 / c.fps);
+        EXPECT_TRUE(okButton().activeSelf());
+        EXPECT_GE(since(), 3.0 - 1e-9);
+        // Late by at most a frame and the float's rounding of the moment.
+        EXPECT_LE(since(), 3.0 + 1.0 / c.fps + 0.008);
         engine.loadSceneNow("Menu");
         resetRunFlags();
     }

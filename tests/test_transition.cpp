@@ -133,6 +133,9 @@ TEST_F(TransitionTest, AnUnknownSceneIsLoggedAndTheSceneStays) {
     wait(1.5);
     EXPECT_EQ(engine.scene().name(), "From");
     EXPECT_EQ(capture.count("Scene \"Shop\" does not exist"), 1);
+    // The cover clears again rather than leaving the player in the dark.
+    wait(2);
+    EXPECT_EQ(transition().alpha, 0);
 }
 
 // ---- The fade ------------------------------------------------------------------------------

@@ -77,7 +77,11 @@ Sequence delayedSceneChange(Component& owner, std::string scene) {
     if (TransitionBetweenScenes* transition = findSceneTransition(engine))
         seconds = transition->BeginFade(1);
     co_await waitSeconds(seconds);
-    engine.loadScene(scene);
+    engine.loadScene(scene);  // an unknown name is logged and refused
+    // Refused: the player would be left under a dark cover on a scene that runs on.
+    if (!engine.hasScene(scene))
+        if (TransitionBetweenScenes* transition = findSceneTransition(engine))
+            transition->BeginFade(-1);
 }
 
 }  // namespace rs

@@ -14,8 +14,16 @@
 namespace rs {
 
 namespace {
-constexpr float kCountdownPerSecond = 20;  // 100 to 0 in five seconds
+
+constexpr double kCountdownSeconds = 5;
+constexpr double kCountdownPerSecond = 20;  // 100 to 0 in five seconds
+
+// A continue is only for a lost run that is not being left already.
+bool lostAndStaying() {
+    return DorVorn::GameOver && !ContinuationGame::activeButtons;
 }
+
+}  // namespace
 
 void ContinuationGame::showPanel(bool shown) {
     if (Object* panel = PanelGameOver.get())
@@ -26,18 +34,23 @@ void ContinuationGame::showPanel(bool shown) {
 }
 
 void ContinuationGame::update() {
+    // Once the run is being left there is one scene change under way and nothing more to do.
+    if (activeButtons) return;
     Slider* timer = slidertimer.get();
     if (!DorVorn::GameOver) {
         showPanel(false);
+        secondsLeft_ = kCountdownSeconds;
+        waitingForVideo_ = false;
         if (timer) timer->setValue(100);
         return;
     }
     showPanel(true);
-    if (timer)
-        timer->setValue(timer->value() -
-                        kCountdownPerSecond * static_cast<float>(engine().time().deltaTime));
-    bool timeUp = timer && timer->value() == 0;
-    if (timeUp || exitPanel) {
+    if (!waitingForVideo_) {
+        secondsLeft_ -= engine().time().deltaTime;
+        if (secondsLeft_ <= 1e-9) secondsLeft_ = 0;
+    }
+    if (timer) timer->setValue(static_cast<float>(secondsLeft_ * kCountdownPerSecond));
+    if (secondsLeft_ == 0 || exitPanel) {
         activeButtons = true;
         showPanel(false);
         startSequence(LoadScene("Menu"));
@@ -45,6 +58,9 @@ void ContinuationGame::update() {
 }
 
 void ContinuationGame::ContinueMoney(int num) {
+    // The panel's buttons stand under a finger while it shrinks away: a second tap is no second
+    // continue, and neither is one while the run is being left.
+    if (!lostAndStaying()) return;
     ControllerMoney* money = ControllerMoneyScript.get();
     if (!money || !money->check_Purchase(static_cast<float>(num))) {
         if (ErrorsAllScene* errors = ErrorMes.get())
@@ -56,7 +72,7 @@ void ContinuationGame::ContinueMoney(int num) {
 }
 
 void ContinuationGame::ContinueVideo() {
-    resume();
+    if (lostAndStaying()) resume();
 }
 
 void ContinuationGame::resume() {
@@ -81,17 +97,32 @@ void ContinuationGame::fields(FieldVisitor& v) {
     v.field("MoveMapScript", MoveMapScript);
     v.field("ControllerMoneyScript", ControllerMoneyScript);
     v.field("ErrorMes", ErrorMes);
+    v.field("secondsLeft", secondsLeft_);
+    v.field("waitingForVideo", waitingForVideo_);
+}
+
+bool ContinuationGame::beginWaitingForVideo() {
+    if (waitingForVideo_) return false;
+    waitingForVideo_ = true;
+    return true;
 }
 
 void playRewardedVideoToContinue(Engine& engine, const Ref<ContinuationGame>& continuation) {
+    // One video at a time: another tap while it loads asks for nothing more.
+    if (ContinuationGame* c = continuation.get(); c && !c->beginWaitingForVideo()) return;
+    auto answered = [continuation] {
+        if (ContinuationGame* c = continuation.get()) c->endWaitingForVideo();
+    };
     AdsService& ads = engine.ads();
     Engine* e = &engine;
-    ads.loadRewardedVideo([e, continuation](bool loaded, const std::string& error) {
+    ads.loadRewardedVideo([e, continuation, answered](bool loaded, const std::string& error) {
         if (!loaded) {
+            answered();
             e->log().info("Failed to load RewardedAds: " + error);
             return;
         }
-        e->ads().showRewardedVideo([e, continuation](AdsService::ShowResult result) {
+        e->ads().showRewardedVideo([e, continuation, answered](AdsService::ShowResult result) {
+            answered();
             if (result == AdsService::ShowResult::Finished)
                 if (ContinuationGame* c = continuation.get()) c->ContinueVideo();
             e->log().info("Ads finished with result: " + std::string(showResultName(result)));

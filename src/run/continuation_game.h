@@ -33,12 +33,20 @@ public:
     // The continue after a finished video.
     void ContinueVideo();
     Sequence LoadScene(std::string name);
+    // While a video asked for is loading or playing, the countdown holds: the player is busy
+    // with the video and the run must not slip away meanwhile. False when one is pending.
+    bool beginWaitingForVideo();
+    void endWaitingForVideo() { waitingForVideo_ = false; }
 
     void fields(FieldVisitor& v) override;
 
 private:
     void showPanel(bool shown);
     void resume();
+    // Counted in double seconds, which the slider only shows: a float summing frame times would
+    // end the countdown a frame early or late at some frame rates.
+    double secondsLeft_ = 5;
+    bool waitingForVideo_ = false;
 };
 
 // Starts a rewarded video; a finished one continues the run on `continuation`.

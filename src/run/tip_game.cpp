@@ -1,6 +1,9 @@
 // The first-run tip.
 #include "run/tip_game.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/player_state.h"
 #include "menu/transition_between_scenes.h"
 #include "platform/engine.h"
@@ -16,7 +19,14 @@ void TipGame::awake() {
     objectschildren.clear();
     for (Object* child : object().children()) objectschildren.emplace_back(child);
     OnOffObjects(false);
-    timeend = static_cast<float>(engine().time().time) + 3;
+    // Hidden from the start: the new scene is drawn once before its first update.
+    if (Object* ok = ButtonOk.get()) ok->setActive(false);
+    // A float cannot hold every moment of a long session: round up, so the OK button can come a
+    // little late but never early.
+    double okAt = engine().time().time + 3;
+    timeend = static_cast<float>(okAt);
+    if (static_cast<double>(timeend) < okAt)
+        timeend = std::nextafter(timeend, std::numeric_limits<float>::infinity());
 }
 
 void TipGame::update() {
@@ -27,7 +37,7 @@ void TipGame::update() {
         engine().store().setString(keys::kTip, CONDITION);
     }
     if (Object* ok = ButtonOk.get()) {
-        bool okTime = engine().time().time >= timeend;
+        bool okTime = engine().time().time >= static_cast<double>(timeend);
         ok->setActive(okTime && pausegame && shown());
     }
 }
