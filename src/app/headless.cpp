@@ -18,6 +18,8 @@ int runHeadless(const Options& options, Log& log) {
         });
     }
     HeadlessHost frames(game.engine(), options.fps);
+    if (!options.screenshot.empty())
+        log.warning("Screenshots are taken in the window; headless runs draw nothing");
     int status = 0;
     if (!options.script.empty()) {
         ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
