@@ -1,0 +1,62 @@
+// A software renderer drawing into a memory surface, so the window's drawing is tested headless.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace rs::testing {
+
+// SDL_ttf counts its users, so every fixture can hold one of these.
+class TtfSession {
+public:
+    TtfSession() : ok_(TTF_Init() == 0) {}
+    ~TtfSession() {
+        if (ok_) TTF_Quit();
+    }
+    TtfSession(const TtfSession&) = delete;
+    TtfSession& operator=(const TtfSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+class SoftwareTarget {
+public:
+    SoftwareTarget(int width, int height)
+        : width_(width),
+          height_(height),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+    ~SoftwareTarget() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Reads back what has been drawn so far; the renderer batches, so the surface alone may lag.
+    std::vector<SDL_Color> read() const {
+        std::vector<SDL_Color> pixels(size_t(width_) * size_t(height_));
+        EXPECT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                       width_ * 4),
+                  0)
+            << SDL_GetError();
+        return pixels;
+    }
+
+private:
+    int width_, height_;
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace rs::testing
