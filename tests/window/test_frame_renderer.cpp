@@ -1,6 +1,7 @@
 // Whole frames drawn in software and read back: sky, world boxes, then the interface over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sdl/glyph_cache.h"
 #include "platform/sdl/renderer.h"
 #include "software_target.h"
 
@@ -19,6 +21,10 @@ constexpr int kWidth = 240, kHeight = 320;
 struct Rgb {
     int r, g, b;
 };
+
+bool same(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
@@ -82,18 +88,28 @@ protected:
         return {int((c[0] / c[3] * 0.5f + 0.5f) * kWidth),
                 int((0.5f - c[1] / c[3] * 0.5f) * kHeight)};
     }
+    // The smallest rect holding every pixel of `color` inside `area`.
+    SDL_Rect inkBounds(Rgb color, SDL_Rect area) const {
+        int x0 = area.x + area.w, y0 = area.y + area.h, x1 = area.x - 1, y1 = area.y - 1;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x)
+                if (same(at(x, y), color)) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return x1 < x0 ? SDL_Rect{} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
     int countOf(Rgb color, SDL_Rect area) const {
         int n = 0;
         for (int y = area.y; y < area.y + area.h; ++y)
-            for (int x = area.x; x < area.x + area.w; ++x) {
-                Rgb c = at(x, y);
-                n += c.r == color.r && c.g == color.g && c.b == color.b;
-            }
+            for (int x = area.x; x < area.x + area.w; ++x) n += same(at(x, y), color);
         return n;
     }
 
-    const Mat4 camera =
-        Mat4::perspective(60, float(kWidth) / float(kHeight), 0.3f, 100) * Mat4::view({0, 0, -10}, {});
+    const Mat4 camera = Mat4::perspective(60, float(kWidth) / float(kHeight), 0.3f, 100) *
+                        Mat4::view({0, 0, -10}, {});
     rs::testing::TtfSession ttf;
     rs::testing::SoftwareTarget target{kWidth, kHeight};
     Log log;
@@ -116,8 +132,11 @@ TEST_F(FrameRendererTest, AFrameWithNothingVisibleIsAllSky) {
         {"transparent box", {{box.model, colorOf(kRed, 0)}}, {}, kWidth, kHeight},
         {"transparent quad", {}, {quad({10, 10, 100, 100}, colorOf(kRed, 0))}, kWidth, kHeight},
         {"quad of no size", {}, {quad({10, 10, 0, 100}, colorOf(kRed))}, kWidth, kHeight},
-        {"transparent text", {}, {text({0, 0, 240, 320}, "Railstop", colorOf(kRed, 0), 40)},
-         kWidth, kHeight},
+        {"transparent text",
+         {},
+         {text({0, 0, kWidth, kHeight}, "Railstop", colorOf(kRed, 0), 40)},
+         kWidth,
+         kHeight},
         {"drawn into no size", {box}, {quad({10, 10, 100, 100}, colorOf(kRed))}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -158,47 +177,70 @@ TEST_F(FrameRendererTest, TheInterfaceIsPaintedOverTheWorldInItsOwnOrder) {
     EXPECT_PRED_FORMAT2(isColor, at(200, 200), kRed);
     EXPECT_PRED_FORMAT2(isColor, at(25, 25), kGreen);
     EXPECT_PRED_FORMAT2(isColor, at(115, 25), kBlue);
-    EXPECT_GT(countOf(kWhite, {20, 20, 50, 100}), 50) << "the text shows on the first quad";
     EXPECT_EQ(countOf(kWhite, {70, 20, 50, 100}), 0) << "the later quad hides the text";
+    // The text shows on the first quad as letters, with the quad between their strokes.
+    SDL_Rect ink = inkBounds(kWhite, {20, 20, 50, 100});
+    EXPECT_GT(ink.w * ink.h, 100);
+    EXPECT_GT(countOf(kGreen, ink), ink.w * ink.h / 4);
 }
 
 TEST_F(FrameRendererTest, AnInterfaceLaidOutForAnotherSizeIsScaledOver) {
     struct Case {
         const char* name;
         int screenWidth, screenHeight;
-        SDL_Rect drawn;
+        int scaleX, scaleY;
     } cases[] = {
-        {"same size", kWidth, kHeight, {20, 20, 40, 60}},
-        {"size unknown", 0, 0, {20, 20, 40, 60}},
-        {"half size", kWidth / 2, kHeight / 2, {40, 40, 80, 120}},
-        {"half as tall", kWidth, kHeight / 2, {20, 40, 40, 120}},
+        {"same size", kWidth, kHeight, 1, 1},
+        {"size unknown", 0, 0, 1, 1},
+        {"half size", kWidth / 2, kHeight / 2, 2, 2},
+        {"half as tall", kWidth, kHeight / 2, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list.screenWidth = c.screenWidth;
         list.screenHeight = c.screenHeight;
-        list.ui = {quad({20, 20, 40, 60}, colorOf(kGreen))};
+        list.ui = {quad({20, 20, 40, 60}, colorOf(kGreen)),
+                   text({20, 100, 40, 60}, "Ш", colorOf(kWhite), 20)};
         draw();
-        const SDL_Rect& r = c.drawn;
-        EXPECT_EQ(countOf(kGreen, {0, 0, kWidth, kHeight}), r.w * r.h);
-        EXPECT_EQ(countOf(kGreen, r), r.w * r.h);
+        const SDL_Rect drawn{20 * c.scaleX, 20 * c.scaleY, 40 * c.scaleX, 60 * c.scaleY};
+        EXPECT_EQ(countOf(kGreen, {0, 0, kWidth, kHeight}), drawn.w * drawn.h);
+        EXPECT_EQ(countOf(kGreen, drawn), drawn.w * drawn.h);
+        // The text's rect scales alike, and the letter stays centred in it.
+        SDL_Rect letter = inkBounds(kWhite, {0, 0, kWidth, kHeight});
+        ASSERT_GT(letter.w, 0);
+        EXPECT_NEAR(letter.x * 2 + letter.w, 80 * c.scaleX, 3);
+        EXPECT_NEAR(letter.y * 2 + letter.h, 260 * c.scaleY, 3);
     }
 }
 
 TEST_F(FrameRendererTest, TranslucentQuadsBlendOverWhatIsBeneath) {
     list.ui = {quad({0, 0, 50, 50}, colorOf(kWhite, 0.5f))};
     draw();
+    // Half way from the sky to white.
     EXPECT_PRED_FORMAT2(isColor, at(10, 10), (Rgb{153, 179, 204}));
+    EXPECT_PRED_FORMAT2(isColor, at(60, 10), kSky);
 }
 
-TEST_F(FrameRendererTest, TextIsDrawnInItsColourInsideItsRect) {
-    const SDL_Rect rect{40, 100, 160, 80};
-    list.ui = {text({40, 100, 160, 80}, "Новая игра", colorOf(kGreen), 30)};
+// Each glyph is drawn from its own cell of the atlas, at the place layout gives it.
+TEST_F(FrameRendererTest, TextShowsEachGlyphWhereLayoutPlacesIt) {
+    const ScreenRect rect{40, 100, 160, 80};
+    list.ui = {text(rect, "Новая игра", colorOf(kGreen), 30)};
     draw();
-    EXPECT_GT(countOf(kGreen, rect), 100);
+
+    auto layout = GlyphCache::load(target.renderer(), log);
+    ASSERT_NE(layout, nullptr);
+    std::vector<PlacedGlyph> glyphs;
+    layout->layout("Новая игра", rect, 30, TextAlign::MiddleCenter, glyphs);
+    ASSERT_EQ(glyphs.size(), 9u);
+    int inkedInGlyphs = 0;
+    for (const PlacedGlyph& g : glyphs) {
+        SDL_Rect box{int(g.x), int(g.y), g.source.w, g.source.h};
+        EXPECT_GT(countOf(kGreen, box), box.w * box.h / 8)
+            << "glyph at " << box.x << "," << box.y << " barely drawn";
+        inkedInGlyphs += box.w * box.h - countOf(kSky, box);
+    }
     int inked = kWidth * kHeight - countOf(kSky, {0, 0, kWidth, kHeight});
-    int inkedInRect = rect.w * rect.h - countOf(kSky, rect);
-    EXPECT_EQ(inked, inkedInRect) << "ink outside the text's rect";
+    EXPECT_EQ(inked, inkedInGlyphs) << "ink outside the glyphs' boxes";
 }
 
 struct Probe {
@@ -233,19 +275,31 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, SpriteQuads,
     ::testing::Values(
         SpriteCase{"plain_fill", "", {40, 40, 160, 60}, {{40, 40, true}, {199, 99, true}}},
-        SpriteCase{"unknown_name_fills", "no-such-sprite", {40, 40, 160, 60},
+        SpriteCase{"unknown_name_fills",
+                   "no-such-sprite",
+                   {40, 40, 160, 60},
                    {{40, 40, true}, {199, 99, true}}},
         // Rounded corners, straight sides between them, however wide the rect.
         SpriteCase{"round",
                    "round",
                    {40, 40, 160, 60},
-                   {{40, 40, false}, {199, 99, false}, {120, 70, true}, {120, 40, true},
-                    {120, 99, true}, {40, 70, true}}},
+                   {{40, 40, false},
+                    {199, 99, false},
+                    {120, 70, true},
+                    {120, 40, true},
+                    {120, 99, true},
+                    {40, 70, true},
+                    {50, 43, true},
+                    {189, 96, true}}},
         SpriteCase{"circle_stretches_to_an_ellipse",
                    "circle",
                    {40, 40, 160, 60},
-                   {{42, 42, false}, {197, 97, false}, {120, 70, true}, {42, 70, true},
-                    {197, 70, true}, {120, 41, true}}},
+                   {{42, 42, false},
+                    {197, 97, false},
+                    {120, 70, true},
+                    {42, 70, true},
+                    {197, 70, true},
+                    {120, 41, true}}},
         // Icons keep their square, centred in the rect: 90..150 across.
         SpriteCase{"arrow_keeps_its_square",
                    "arrow-left",

@@ -19,8 +19,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 
 Mat4 perspectiveCamera(Vec3 eye, Quat turn) {
-    return Mat4::perspective(60, float(kWidth) / float(kHeight), 0.3f, 300) *
-           Mat4::view(eye, turn);
+    return Mat4::perspective(60, float(kWidth) / float(kHeight), 0.3f, 300) * Mat4::view(eye, turn);
 }
 
 Mat4 parallelCamera(Vec3 eye, Quat turn) {
@@ -63,8 +62,8 @@ std::vector<Triangle> trianglesOf(const BoxMesher& mesher) {
     const auto& ix = mesher.indices();
     for (size_t i = 0; i + 2 < ix.size(); i += 3) {
         const SDL_Vertex& a = v[size_t(ix[i])];
-        out.push_back({{a.position, v[size_t(ix[i + 1])].position, v[size_t(ix[i + 2])].position},
-                       a.color});
+        out.push_back(
+            {{a.position, v[size_t(ix[i + 1])].position, v[size_t(ix[i + 2])].position}, a.color});
     }
     return out;
 }
@@ -95,11 +94,10 @@ float outlineArea(const Mat4& viewProjection, const Mat4& model) {
     std::vector<SDL_FPoint> pts;
     Mat4 mvp = viewProjection * model;
     for (int i = 0; i < 8; ++i)
-        pts.push_back(toScreen(
-            mvp, {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}));
-    std::sort(pts.begin(), pts.end(), [](SDL_FPoint a, SDL_FPoint b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+        pts.push_back(
+            toScreen(mvp, {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}));
+    std::sort(pts.begin(), pts.end(),
+              [](SDL_FPoint a, SDL_FPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     auto turn = [](SDL_FPoint o, SDL_FPoint a, SDL_FPoint b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
@@ -114,7 +112,8 @@ float outlineArea(const Mat4& viewProjection, const Mat4& model) {
         hull[k++] = pts[i];
     }
     float twice = 0;
-    for (size_t i = 0; i + 1 < k; ++i) twice += hull[i].x * hull[i + 1].y - hull[i + 1].x * hull[i].y;
+    for (size_t i = 0; i + 1 < k; ++i)
+        twice += hull[i].x * hull[i + 1].y - hull[i + 1].x * hull[i].y;
     return std::abs(twice) * 0.5f;
 }
 
@@ -158,11 +157,11 @@ TEST_F(BoxMesherTest, FacesAreLitByTheCosineToTheLight) {
         Vec3 lightDirection;
         float cosine;
     } cases[] = {
-        {{0, 0, 1}, 1},                  // straight onto the face
-        {{0, 0, 4}, 1},                  // the direction's length does not matter
-        {{1, 0, 1}, std::sqrt(0.5f)},    // at 45°
-        {{0, 1, 0}, 0},                  // grazing
-        {{0, 0, -1}, 0},                 // from behind: ambient only, never darker
+        {{0, 0, 1}, 1},                // straight onto the face
+        {{0, 0, 4}, 1},                // the direction's length does not matter
+        {{1, 0, 1}, std::sqrt(0.5f)},  // at 45°
+        {{0, 1, 0}, 0},                // grazing
+        {{0, 0, -1}, 0},               // from behind: ambient only, never darker
     };
     for (const Case& c : cases) {
         list.lightDirection = c.lightDirection;
@@ -171,7 +170,7 @@ TEST_F(BoxMesherTest, FacesAreLitByTheCosineToTheLight) {
         float light = BoxMesher::kAmbient + BoxMesher::kDiffuse * c.cosine;
         for (const Triangle& t : triangles) {
             SCOPED_TRACE(::testing::Message() << "light " << c.lightDirection.x << ","
-                                            << c.lightDirection.y << "," << c.lightDirection.z);
+                                              << c.lightDirection.y << "," << c.lightDirection.z);
             EXPECT_EQ(t.color.r, std::lround(255 * light));
             EXPECT_EQ(t.color.g, std::lround(127.5f * light));
             EXPECT_EQ(t.color.b, 0);
@@ -382,11 +381,10 @@ std::vector<DrawBox> rowAlongTheTrack() {
             taggedBox(3, {0, 1, 15}, {2, 2, 2})};
 }
 
-std::vector<DrawBox> rowOnGround() {
-    auto boxes = rowAlongTheTrack();
-    boxes.resize(2);
-    boxes.push_back(taggedBox(3, {0, -0.5f, 10}, {40, 1, 60}));
-    return boxes;
+// The ground is listed last and its middle lies between the two cars.
+std::vector<DrawBox> carsOnGround() {
+    return {taggedBox(1, {0, 1, 5}, {2, 2, 2}), taggedBox(2, {0, 1, 10}, {2, 2, 2}),
+            taggedBox(3, {0, -0.5f, 10}, {40, 1, 60})};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,14 +393,18 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"row_along_the_view", kBehindAndAbove, rowAlongTheTrack(), {3, 2, 1}},
         OrderCase{"row_from_the_far_end", kFromTheFarEnd, rowAlongTheTrack(), {1, 2, 3}},
         OrderCase{"row_in_a_mirror", mirrored(kBehindAndAbove), rowAlongTheTrack(), {3, 2, 1}},
-        OrderCase{"parallel_view", kParallelBehindAndAbove, rowOnGround(), {3, 2, 1}},
-        OrderCase{"parallel_view_in_a_mirror", mirrored(kParallelBehindAndAbove), rowOnGround(),
+        OrderCase{"parallel_view", kParallelBehindAndAbove, carsOnGround(), {3, 2, 1}},
+        OrderCase{"parallel_view_in_a_mirror",
+                  mirrored(kParallelBehindAndAbove),
+                  carsOnGround(),
                   {3, 2, 1}},
         OrderCase{"parallel_view_from_the_far_end",
-                  parallelCamera({0, 7, 29}, Quat::euler(28, 180, 0)), rowOnGround(), {3, 1, 2}},
+                  parallelCamera({0, 7, 29}, Quat::euler(28, 180, 0)),
+                  carsOnGround(),
+                  {3, 1, 2}},
         // The ground's middle is nearer than the car, yet the car stands on it.
         kCarOnGround, turned(kCarOnGround, "car_on_ground_all_turned"),
-        turned({"", kBehindAndAbove, rowOnGround(), {3, 2, 1}}, "row_on_ground_all_turned"),
+        turned({"", kBehindAndAbove, carsOnGround(), {3, 2, 1}}, "cars_on_ground_all_turned"),
         OrderCase{"ground_seen_from_below",
                   perspectiveCamera({0, -10, 0}, Quat::euler(-90, 0, 0)),
                   {taggedBox(1, {0, 0, 0}, {20, 1, 20}), taggedBox(2, {0, 3, 0}, {2, 2, 2})},
@@ -415,12 +417,14 @@ INSTANTIATE_TEST_SUITE_P(
                    taggedBox(1, {0, -0.1f, 0}, {4, 0.2f, 10})},
                   {1, 2}},
         // A long rail sunk into sleepers is judged by its piece over each one.
-        OrderCase{"rail_through_sleepers", kBehindAndAbove,
+        OrderCase{"rail_through_sleepers",
+                  kBehindAndAbove,
                   {taggedBox(2, {0.7f, 0.15f, 40}, {0.12f, 0.14f, 100}),
                    taggedBox(1, {0, 0.05f, 5}, {2.4f, 0.1f, 0.3f}),
                    taggedBox(3, {0, 0.05f, 8}, {2.4f, 0.1f, 0.3f})},
                   {3, 1, 2}},
-        OrderCase{"roof_sunk_into_its_car", kBehindAndAbove,
+        OrderCase{"roof_sunk_into_its_car",
+                  kBehindAndAbove,
                   {taggedBox(2, {0, 2.05f, 6}, {1.6f, 0.15f, 3.4f}),
                    taggedBox(1, {0, 1.1f, 6}, {1.9f, 1.8f, 3.8f}),
                    taggedBox(3, {0, 0.05f, 9}, {2.4f, 0.1f, 0.3f})},
@@ -459,7 +463,7 @@ TEST_F(BoxMesherTest, EveryBoxOfATangledHeapIsPaintedOnceWhole) {
         << "a box painted in two pieces";
     EXPECT_EQ(ids.size(), shownAlone);
 
-    list.boxes = rowOnGround();
+    list.boxes = carsOnGround();
     build();
     list.boxes = heap;
     auto again = build();

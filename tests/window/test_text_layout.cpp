@@ -35,8 +35,8 @@ TEST(DecodeUtf8, DecodesEveryLengthAndReplacesEachBrokenSequenceOnce) {
         {"three bytes", "€", U"€"},
         {"four bytes", "\xF0\x9F\x9A\x82", U"\U0001F682"},
         {"last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
-        {"byte that starts nothing", "a\xFF" "b", U"a\uFFFD" "b"},
-        {"stray continuation", "a\x80" "b", U"a\uFFFD" "b"},
+        {"byte that starts nothing", "a\xFFz", U"a\uFFFDz"},
+        {"stray continuation", "a\x80z", U"a\uFFFDz"},
         {"lead byte past the last plane", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"cut short before a letter", "\xE2\x82x", U"\uFFFDx"},
         {"cut short at the end", "a\xE2\x82", U"a\uFFFD"},
@@ -177,8 +177,7 @@ TEST_F(TextLayoutTest, LinesBreakAtTheLastSpaceThatFitsElseInsideTheWord) {
             EXPECT_LE(float(advance(line, 20)), limit) << "line " << n << " too wide";
             if (n + 1 == lines.size()) break;
             size_t next = lines[n + 1].first;
-            std::u32string_view between(chars.data() + lines[n].last + 1,
-                                        next - lines[n].last - 1);
+            std::u32string_view between(chars.data() + lines[n].last + 1, next - lines[n].last - 1);
             if (between.find(U'\n') != std::u32string_view::npos) continue;
             if (isSpace(chars[next - 1])) {
                 size_t wordEnd = next;
@@ -266,6 +265,7 @@ TEST_P(TextAlignment, PlacesTheBlockAndEachLine) {
     const float blockHeight = float(f.lineSkip + f.height);
     for (const Placed& p : placedCharacters("Go   \nhome", rect, c.align, 30)) {
         SCOPED_TRACE(::testing::Message() << "character " << p.index);
+        ASSERT_LT(p.line, 2);
         float width = float(advance(lineText[p.line], 30));
         if (p.index == 0 || p.index == 6) {
             float left = rect.x + (rect.w - width) * 0.5f * float(c.column);
@@ -282,15 +282,17 @@ std::string alignName(const ::testing::TestParamInfo<AlignCase>& info) {
     return std::string(rows[info.param.row]) + columns[info.param.column];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNine, TextAlignment,
-    ::testing::Values(AlignCase{TextAlign::UpperLeft, 0, 0}, AlignCase{TextAlign::UpperCenter, 1, 0},
-                      AlignCase{TextAlign::UpperRight, 2, 0}, AlignCase{TextAlign::MiddleLeft, 0, 1},
-                      AlignCase{TextAlign::MiddleCenter, 1, 1},
-                      AlignCase{TextAlign::MiddleRight, 2, 1}, AlignCase{TextAlign::LowerLeft, 0, 2},
-                      AlignCase{TextAlign::LowerCenter, 1, 2},
-                      AlignCase{TextAlign::LowerRight, 2, 2}),
-    alignName);
+INSTANTIATE_TEST_SUITE_P(AllNine, TextAlignment,
+                         ::testing::Values(AlignCase{TextAlign::UpperLeft, 0, 0},
+                                           AlignCase{TextAlign::UpperCenter, 1, 0},
+                                           AlignCase{TextAlign::UpperRight, 2, 0},
+                                           AlignCase{TextAlign::MiddleLeft, 0, 1},
+                                           AlignCase{TextAlign::MiddleCenter, 1, 1},
+                                           AlignCase{TextAlign::MiddleRight, 2, 1},
+                                           AlignCase{TextAlign::LowerLeft, 0, 2},
+                                           AlignCase{TextAlign::LowerCenter, 1, 2},
+                                           AlignCase{TextAlign::LowerRight, 2, 2}),
+                         alignName);
 
 TEST_F(TextLayoutTest, NothingInkedPlacesNothingAndLayoutAppends) {
     for (const char* blank : {"", "   ", "\n\n", "\t \r\n"})
@@ -351,8 +353,8 @@ TEST_F(TextLayoutTest, AtlasCellsNeverOverlapAcrossPages) {
             if (std::get<0>(a->first) != std::get<0>(b->first)) continue;
             SDL_Rect grown{r.x - 1, r.y - 1, r.w + 2, r.h + 2};  // one texel apart at least
             EXPECT_FALSE(SDL_HasIntersection(&grown, &b->second))
-                << "cells at " << r.x << "," << r.y << " and " << b->second.x << ","
-                << b->second.y << " on page " << std::get<0>(a->first);
+                << "cells at " << r.x << "," << r.y << " and " << b->second.x << "," << b->second.y
+                << " on page " << std::get<0>(a->first);
         }
     }
 }

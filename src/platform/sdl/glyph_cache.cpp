@@ -51,14 +51,17 @@ void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
         int len = sequenceLength(lead);
-        if (len == 0 || i + size_t(len) > text.size()) {
+        if (len == 0) {
             out.push_back(kReplacement);
             ++i;
             continue;
         }
         char32_t c = len == 1 ? lead : char32_t(lead & (0x7F >> len));
         int taken = 1;
-        for (; taken < len && isContinuation(static_cast<unsigned char>(text[i + size_t(taken)]));
+        // A sequence cut short by the end of the text is one malformed sequence, as it is when
+        // cut short by any other byte.
+        for (; taken < len && i + size_t(taken) < text.size() &&
+               isContinuation(static_cast<unsigned char>(text[i + size_t(taken)]));
              ++taken)
             c = (c << 6) | (static_cast<unsigned char>(text[i + size_t(taken)]) & 0x3F);
         bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
