@@ -18,6 +18,7 @@
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "scenes/game.h"
+#include "scratch.h"
 #include "ui/errors_all_scene.h"
 
 namespace rs {
@@ -25,19 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string freshDirectory() {
-    static std::atomic<int> counter{0};
-    std::string dir = ::testing::TempDir() + "railstop-game-over-" + std::to_string(getpid()) +
-                      "-" + std::to_string(counter++);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 class GameOverTest : public ::testing::Test {
 protected:
     GameOverTest()
-        : dir(freshDirectory()),
+        : dir(rs::testing::freshDirectory("game-over")),
           services(dir + "/analytics.log", log),
           engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
           capture(log) {

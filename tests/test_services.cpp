@@ -18,21 +18,13 @@
 #include "platform/offline_services.h"
 #include "platform/ui.h"
 #include "platform/url_opener.h"
+#include "scratch.h"
 
 namespace rs {
 namespace {
 
 namespace fs = std::filesystem;
 using ShowResult = AdsService::ShowResult;
-
-std::string freshDirectory() {
-    static std::atomic<int> counter{0};
-    std::string dir = ::testing::TempDir() + "railstop-services-" + std::to_string(getpid()) + "-" +
-                      std::to_string(counter++);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);
@@ -71,7 +63,7 @@ public:
 class ServicesTest : public ::testing::Test {
 public:
     ServicesTest()
-        : dir(freshDirectory()),
+        : dir(rs::testing::freshDirectory("services")),
           services(dir + "/analytics.log", log),
           engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
           capture(log) {
@@ -611,7 +603,10 @@ TEST_F(ServicesTest, AnAnalyticsFileThatCannotBeWrittenWarnsOnceAndTheGameGoesOn
 
 class ServiceSettingsTest : public ::testing::Test {
 protected:
-    ServiceSettingsTest() : dir(freshDirectory()), path(dir + "/services.conf"), capture(log) {}
+    ServiceSettingsTest()
+        : dir(rs::testing::freshDirectory("services")),
+          path(dir + "/services.conf"),
+          capture(log) {}
     ~ServiceSettingsTest() override { fs::remove_all(dir); }
     ServiceSettings loadWith(const std::string& contents) {
         writeFile(path, contents);
@@ -729,7 +724,7 @@ TEST_F(ServiceSettingsTest, ThePolicyLinkIsOnlyEverHttpsOnAPlainHost) {
 
 class UrlOpenerTest : public ::testing::Test {
 protected:
-    UrlOpenerTest() : dir(freshDirectory()), capture(log) {
+    UrlOpenerTest() : dir(rs::testing::freshDirectory("services")), capture(log) {
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
     }

@@ -134,17 +134,30 @@ Object* ScriptDriver::resolve(const std::string& name) const {
     return scene.find(name);
 }
 
+namespace {
+FrameInput pointerAt(PointerEvent::Kind kind, Vec2 point) {
+    FrameInput input;
+    input.pointer.push_back({kind, point});
+    return input;
+}
+}  // namespace
+
+std::string ScriptDriver::hitName(Vec2 point) const {
+    Object* hit = game_.engine().hitTest(point);
+    return hit ? quoted(hit->name) : "none";
+}
+
 bool ScriptDriver::tapAt(Vec2 point, const std::string& label) {
-    FrameInput down;
-    down.pointer.push_back({PointerEvent::Kind::Press, point});
-    Engine& engine = game_.engine();
-    Object* hit = engine.hitTest(point);
-    std::string hitName = hit ? quoted(hit->name) : "none";
-    if (!frame(down)) return false;
-    FrameInput up;
-    up.pointer.push_back({PointerEvent::Kind::Release, point});
-    say(label + " -> " + hitName);
-    return frame(up);
+    std::string hit = hitName(point);
+    if (!frame(pointerAt(PointerEvent::Kind::Press, point))) return false;
+    say(label + " -> " + hit);
+    return frame(pointerAt(PointerEvent::Kind::Release, point));
+}
+
+bool ScriptDriver::pressAt(Vec2 point, const std::string& label) {
+    lastPress_ = point;
+    say(label + " -> " + hitName(point));
+    return frame(pointerAt(PointerEvent::Kind::Press, point));
 }
 
 bool ScriptDriver::execute(const std::string& line, int lineNumber) {
@@ -176,32 +189,17 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
             say(label + " -> none");
             return true;
         }
-        if (command == "tap") return tapAt(*point, label);
-        lastPress_ = *point;
-        FrameInput down;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        Object* hit = engine.hitTest(*point);
-        say(label + " -> " + (hit ? quoted(hit->name) : "none"));
-        return frame(down);
+        return command == "tap" ? tapAt(*point, label) : pressAt(*point, label);
     }
     if ((command == "tap-at" || command == "press-at") && need(3)) {
         auto x = number(w[1]), y = number(w[2]);
         if (!x || !y) return error(lineNumber, "bad number in '" + line + "'");
         Vec2 point{static_cast<float>(*x), static_cast<float>(*y)};
         std::string label = command + " " + w[1] + " " + w[2];
-        if (command == "tap-at") return tapAt(point, label);
-        lastPress_ = point;
-        FrameInput down;
-        down.pointer.push_back({PointerEvent::Kind::Press, point});
-        Object* hit = engine.hitTest(point);
-        say(label + " -> " + (hit ? quoted(hit->name) : "none"));
-        return frame(down);
+        return command == "tap-at" ? tapAt(point, label) : pressAt(point, label);
     }
-    if (command == "release" && need(1)) {
-        FrameInput up;
-        up.pointer.push_back({PointerEvent::Kind::Release, lastPress_});
-        return frame(up);
-    }
+    if (command == "release" && need(1))
+        return frame(pointerAt(PointerEvent::Kind::Release, lastPress_));
     if ((command == "key" || command == "keydown" || command == "keyup") && need(2)) {
         if (w[1] != "back") return error(lineNumber, "unknown key '" + w[1] + "'");
         FrameInput input;

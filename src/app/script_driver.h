@@ -33,6 +33,8 @@ private:
     bool advanceSeconds(double seconds);
     Object* resolve(const std::string& name) const;
     bool tapAt(Vec2 point, const std::string& label);
+    bool pressAt(Vec2 point, const std::string& label);
+    std::string hitName(Vec2 point) const;
     bool error(int line, const std::string& why);
     bool printCommand(const std::vector<std::string>& words, int line);
     bool setCommand(const std::vector<std::string>& words, int line);

@@ -122,7 +122,6 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Object* child : children_) child->collectInChildren(out, includeInactive);
     }
-    void notifyActiveChanged();
     // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
     void refreshActiveInHierarchy();
 

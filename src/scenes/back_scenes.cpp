@@ -21,7 +21,7 @@ constexpr Color kBanner{0.1f, 0.13f, 0.22f, 0.85f};
 Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
     scene.create("Game Manager").addComponent<GameManager>();
     Object& cam = camera(scene, cameraAt, {10, 0, 0});
-    addFade(engine, cam);
+    addFade(cam);
     Object& ui = canvas(scene, "Canvas");
     Object& banner = image(ui, "Banner", {0.5f, 1}, {0, -110}, {1080, 220}, kBanner, "");
     banner.getComponent<Image>()->raycastTarget = false;

@@ -45,7 +45,7 @@ void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
     scene.create("Game Manager").addComponent<GameManager>();
     Object& cam = camera(scene, {kTrackX, 9.8f, -7.14f}, {28, 0, 0});
     cam.addComponent<StartPosCamera>().MaxNumberLocomotives = 3;
-    addFade(engine, cam);
+    addFade(cam);
 
     Object& mapObject = scene.create("Map Move");
     auto& map = mapObject.addComponent<MoveMap>();

@@ -90,7 +90,7 @@ Object& upgradesPanel(Object& ui) {
 void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     scene.create("Game Manager").addComponent<GameManager>();
     Object& cam = camera(scene, {0, 4, -12}, {15, 0, 0});
-    addFade(engine, cam);
+    addFade(cam);
     addServices(scene, config);
     box(scene, "Ground", nullptr, {0, -4.1f, 40}, {160, 0.6f, 120}, palette::kGrass);
     addMenuTrack(scene);

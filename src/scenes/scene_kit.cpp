@@ -73,7 +73,7 @@ Object& button(Object& parent, std::string name, std::string caption, Vec2 ancho
     return o;
 }
 
-void addFade(Engine&, Object& camera) {
+void addFade(Object& camera) {
     camera.addComponent<TransitionBetweenScenes>();
 }
 

@@ -48,7 +48,7 @@ Object& button(Object& parent, std::string name, std::string caption, Vec2 ancho
                Vec2 size, Color color, float fontSize = 56, Color captionColor = palette::kWhite);
 
 // A full-screen fade on the scene's camera, and the one-shot press sound every button uses.
-void addFade(Engine& engine, Object& camera);
+void addFade(Object& camera);
 Ref<Object> pressSound(Engine& engine);
 
 }  // namespace rs::kit
