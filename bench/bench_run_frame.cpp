@@ -1,0 +1,104 @@
+// Costs of one frame of a run in progress: its time, its heap allocations, its worst case, and
+// what thousands of colliders standing still add to it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "heap_counter.h"
+#include "run_rig.h"
+
+namespace rs::bench {
+namespace {
+
+// Frames of an autoplayed run: the map scrolling, braking and stopping, the track being laid,
+// triggers, the score; with `draw`, also the display list as the window asks for it.
+void runFrames(benchmark::State& state, int staticColliders, bool draw = false) {
+    AutoplayedRun run;
+    run.addStaticColliders(staticColliders);
+    run.warmUp();
+    DrawList list;
+    long long frames = 0, allocationFree = 0;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        std::uint64_t before = heapAllocations();
+        run.frame();
+        if (draw) run.engine.buildDrawList(list);
+        std::uint64_t made = heapAllocations() - before;
+        allocations += made;
+        allocationFree += made == 0;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(1LL, frames));
+    state.counters["alloc_free_frames_pct"] =
+        100.0 * static_cast<double>(allocationFree) / static_cast<double>(std::max(1LL, frames));
+    state.counters["stops"] = run.score->Score;
+    state.counters["colliders"] = staticColliders;
+}
+
+// A fixed number of frames, so every variant plays the same stretch of the same run.
+constexpr int kMeasuredFrames = 30'000;
+
+void BM_RunFrame(benchmark::State& state) {
+    runFrames(state, 0);
+}
+BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+
+// The same frames with the display list that the window draws.
+void BM_RunFrameDrawList(benchmark::State& state) {
+    runFrames(state, 0, true);
+}
+BENCHMARK(BM_RunFrameDrawList)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+
+// The same run with thousands of extra solid colliders that never move: to be compared with the
+// row above.
+void BM_RunFrameStaticColliders(benchmark::State& state) {
+    runFrames(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_RunFrameStaticColliders)
+    ->Arg(0)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames);
+
+// The slowest frames of a whole run of 100 good stops, from the run's first frame on: scene
+// start, good stops, new best scores and the speed-ups included.
+void BM_RunWorstFrame(benchmark::State& state) {
+    std::vector<double> times;
+    std::vector<std::uint64_t> allocations;
+    for (auto _ : state) {
+        AutoplayedRun run;
+        times.clear();
+        allocations.clear();
+        while (run.score->Score < 100 && !DorVorn::GameOver && times.size() < 10'000'000) {
+            std::uint64_t before = heapAllocations();
+            auto start = std::chrono::steady_clock::now();
+            run.frame();
+            times.push_back(microsecondsSince(start));
+            allocations.push_back(heapAllocations() - before);
+        }
+        if (run.score->Score < 100) state.SkipWithError("the autoplayer missed a stop");
+    }
+    if (times.empty()) return;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double share) {
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(
+                                                      share * static_cast<double>(sorted.size())))];
+    };
+    std::sort(allocations.begin(), allocations.end());
+    state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["worst_us"] = sorted.back();
+    state.counters["over_50us"] = static_cast<double>(
+        std::count_if(times.begin(), times.end(), [](double t) { return t > 50; }));
+    state.counters["median_allocs"] = static_cast<double>(allocations[allocations.size() / 2]);
+    state.counters["max_allocs"] = static_cast<double>(allocations.back());
+}
+BENCHMARK(BM_RunWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace rs::bench
