@@ -31,9 +31,12 @@ public:
 
 std::string_view showResultName(AdsService::ShowResult result) {
     switch (result) {
-        case AdsService::ShowResult::Failed: return "Failed";
-        case AdsService::ShowResult::Skipped: return "Skipped";
-        case AdsService::ShowResult::Finished: return "Finished";
+        case AdsService::ShowResult::Failed:
+            return "Failed";
+        case AdsService::ShowResult::Skipped:
+            return "Skipped";
+        case AdsService::ShowResult::Finished:
+            return "Finished";
     }
     return "Failed";
 }
@@ -228,6 +231,7 @@ void Engine::frame(double deltaTime, const FrameInput& input) {
     runPosted();
     forEachActive([](Component& c) { c.update(); });
     stepSequences();
+    tweens_.step(deltaTime);
     forEachActive([](Component& c) { c.lateUpdate(); });
     forEachActive([](Component& c) { c.gui(); });
     endOfFrame();
@@ -336,8 +340,9 @@ void Engine::detectTriggers() {
     // Sweep along z, where the track runs: only boxes whose spans meet there are compared.
     std::vector<std::size_t> order(colliders.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return boxes[a].aabbMin.z < boxes[b].aabbMin.z; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return boxes[a].aabbMin.z < boxes[b].aabbMin.z;
+    });
     std::vector<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t a = 0; a < order.size(); ++a) {
         std::size_t i = order[a];
@@ -431,6 +436,7 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     scene_ = std::move(next);
     live_ = LiveLists{};  // a new scene may reuse the old one's address
     overlaps_.clear();
+    tweens_.clear();
     pressed_.reset();
     hovered_.reset();
     dragging_.reset();

@@ -9,7 +9,8 @@
 //   4. Input: the back key's state for the frame; taps: press, then release and click. Then the
 //      answers of outside services whose time has come.
 //   5. update on every active component.
-//   6. Timed sequences whose wait has passed take their next step.
+//   6. Timed sequences whose wait has passed take their next step. Then tweens carry their
+//      objects on by the frame's duration; those that arrive call back, in starting order.
 //   7. lateUpdate on every active component (scroll views glide here).
 //   8. The GUI pass.
 //   9. End of frame: objects and components marked for removal go; a requested scene change is
@@ -35,6 +36,7 @@
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/templates.h"
+#include "platform/tween.h"
 
 namespace rs {
 
@@ -51,11 +53,11 @@ struct GameTime {
 
 // What the running platform offers besides the engine itself.
 struct EngineServices {
-    SettingsStore* store = nullptr;  // required
-    AudioBackend* audio = nullptr;   // null: silence
-    Log* log = nullptr;              // required
-    GamesService* games = nullptr;   // null: a stand-in that only records submissions
-    AdsService* ads = nullptr;       // null: no videos (loading fails)
+    SettingsStore* store = nullptr;         // required
+    AudioBackend* audio = nullptr;          // null: silence
+    Log* log = nullptr;                     // required
+    GamesService* games = nullptr;          // null: a stand-in that only records submissions
+    AdsService* ads = nullptr;              // null: no videos (loading fails)
     AnalyticsService* analytics = nullptr;  // null: events go nowhere
 };
 
@@ -101,6 +103,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     TemplateLibrary& templates() { return templates_; }
+    // Eased moves of objects; a scene change ends them all.
+    Tweens& tweens() { return tweens_; }
 
     // A copy of a template (or of any object tree) in the current scene.
     Object& instantiate(const Object& original, Object* parent = nullptr);
@@ -192,6 +196,7 @@ private:
     std::map<std::string, StaticFields, std::less<>> statics_;
     std::unique_ptr<Scene> scene_;
     TemplateLibrary templates_{this};
+    Tweens tweens_;
     std::optional<std::string> pendingScene_;
     long long serial_ = 0;
     int screenWidth_ = 540, screenHeight_ = 960;
