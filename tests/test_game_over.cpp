@@ -342,6 +342,9 @@ TEST_F(GameOverTest, TheCombinedPriceDoublesIntoItsTextOrWarnsWithoutOne) {
     buttons.checkCoins();
     EXPECT_EQ(Continue_game_buttons::numCoins, 400);
     EXPECT_EQ(buttons.textCoins->text, "400 coins");
+    // Thirty more losses: the price stays at the int limit instead of wrapping round.
+    for (int loss = 0; loss < 30; ++loss) buttons.checkCoins();
+    EXPECT_EQ(buttons.textCoins->text, "2147483647 coins");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "run_binary.h"
 
@@ -47,6 +49,55 @@ TEST(ProgramTest, ScriptErrorsNameTheLineAndStopWithStatusTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.has("script error line 2: bad number 'soon'"));
     EXPECT_EQ(run.lines.back(), "script error line 2: bad number 'soon'");
+}
+
+// The store and services.conf open before the game's first frame: what they log must still reach
+// the output of a headless run, scripted (with the answers) or not (on standard error).
+TEST(ProgramTest, WhatTheStoreAndServiceSettingsLogAtStartUpIsPrinted) {
+    std::string dir = scratchDirectory();
+    std::filesystem::create_directories(dir + "/railstop");
+    std::ofstream(dir + "/railstop/services.conf") << "no equals sign here\n";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    for (bool scripted : {true, false}) {
+        SCOPED_TRACE(scripted ? "scripted" : "not scripted");
+        std::ofstream(dir + "/save.db", std::ios::trunc) << "coins=12\n";
+        auto run = scripted ? runRailstop(headless(dir), "print scene\n")
+                            : runRailstop(headless(dir, "--at 0.1"));
+        EXPECT_EQ(run.status, 0);
+        std::string moved =
+            run.first("log warning: Settings store " + dir + "/save.db could not be read");
+        EXPECT_NE(moved.find("moved it to"), std::string::npos)
+            << ::testing::PrintToString(run.lines);
+        EXPECT_NE(
+            run.first("log warning: " + dir + "/railstop/services.conf:1: expected key = value"),
+            "")
+            << ::testing::PrintToString(run.lines);
+    }
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// A wait or a frame count that would run for days is a typo: refused at once, with its line.
+TEST(ProgramTest, WaitsAndFrameCountsPastTheirLimitsAreScriptErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1e12", "script error line 2: wait 1e12 is longer than the limit of 3600 seconds"},
+        {"wait 3600.5",
+         "script error line 2: wait 3600.5 is longer than the limit of 3600 seconds"},
+        {"frames 2147483647",
+         "script error line 2: frames 2147483647 is more than the limit of 1000000"},
+        {"frames 1000001", "script error line 2: frames 1000001 is more than the limit of 1000000"},
+    };
+    std::string dir = scratchDirectory();
+    for (auto [command, error] : cases) {
+        SCOPED_TRACE(command);
+        auto run = runRailstop(headless(dir), std::string("print scene\n") + command + "\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.lines.back(), error);
+    }
 }
 
 TEST(ProgramTest, TheDriverReadsAndWritesTheStoreAndTheClock) {

@@ -1,6 +1,8 @@
 // The run's score and the best score: texts, the celebration once a run, leaderboard submissions.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "stop_rig.h"
 
 namespace rs {
@@ -54,6 +56,23 @@ TEST_F(ScoreTest, NotSignedInTheBestIsStillStoredButNothingIsSent) {
     score->Plus_Score(1);
     EXPECT_EQ(store.getInt("Top Score"), 1);
     EXPECT_TRUE(games().submissions.empty());
+}
+
+TEST_F(ScoreTest, TheScoreStopsAtTheIntLimitAndADamagedNegativeBestReadsAsZero) {
+    score->Score = INT_MAX - 1;
+    score->Plus_Score(1);
+    score->Plus_Score(1);
+    EXPECT_EQ(score->Score, INT_MAX);
+    EXPECT_EQ(store.getInt("Top Score"), INT_MAX);
+
+    store.setInt("Top Score", -7);
+    score->Score = 0;
+    capture.lines.clear();
+    score->Check_Top();
+    EXPECT_EQ(topText->text, " TOP :   0");
+    EXPECT_TRUE(
+        capture.contains("The save holds -7 for 'Top Score', outside 0..2147483647; read as 0"))
+        << ::testing::PrintToString(capture.lines);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The coin wallet: plain and run operations, the floating change text and the forced brake.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <vector>
+
 #include "stop_rig.h"
 
 namespace rs {
@@ -95,6 +99,64 @@ TEST_F(WalletTest, OneShotSoundsRemoveThemselvesAfterTheirClip) {
     EXPECT_EQ(soundsAlive(), 1);
     wait(0.5);
     EXPECT_EQ(soundsAlive(), 0);
+}
+
+// Coins stop at the int limit and at 0 whatever the operation: no wrap round to a negative
+// balance or to millions of coins.
+TEST_F(WalletTest, TheBalanceSaturatesAtTheIntLimitAndNeverGoesBelowZero) {
+    struct Case {
+        const char* what;
+        int balance;
+        std::function<void(ControllerMoney&)> change;
+        int after;
+    };
+    const Case cases[] = {
+        {"gain at the limit", INT_MAX, [](ControllerMoney& m) { m.PlusCoins(1); }, INT_MAX},
+        {"big gain near it", INT_MAX - 5, [](ControllerMoney& m) { m.PlusCoins(INT_MAX); },
+         INT_MAX},
+        {"run gain at the limit", INT_MAX, [](ControllerMoney& m) { m.PlusCoinsGame(7); }, INT_MAX},
+        {"refund of a negative price", INT_MAX, [](ControllerMoney& m) { m.MinusCoins(-100.0f); },
+         INT_MAX},
+        {"price beyond int", INT_MAX, [](ControllerMoney& m) { m.MinusCoins(3e9f); }, INT_MAX},
+        {"run charge of the whole limit", INT_MAX,
+         [](ControllerMoney& m) { m.MinusCoinsGame(static_cast<float>(INT_MAX)); }, 0},
+        {"negative gain", 5, [](ControllerMoney& m) { m.PlusCoins(INT_MIN); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBalance(c.balance);
+        c.change(*money);
+        EXPECT_EQ(balance(), c.after);
+    }
+}
+
+TEST_F(WalletTest, ADamagedNegativeBalanceIsLoggedAndReadAsNoCoins) {
+    capture.lines.clear();
+    setBalance(-50);
+    EXPECT_EQ(balanceText->text, "0");
+    EXPECT_FALSE(money->check_Purchase(1));
+    EXPECT_TRUE(
+        capture.contains("The save holds -50 for 'money_all', outside 0..2147483647; read as 0"))
+        << ::testing::PrintToString(capture.lines);
+    money->PlusCoins(3);
+    EXPECT_EQ(balance(), 3);
+}
+
+// Each loss doubles the continue price; continuing with videos, a run can lose thirty times.
+TEST_F(WalletTest, TheContinuePriceStopsDoublingAtTheIntLimit) {
+    std::vector<int> prices;
+    for (int loss = 0; loss < 40; ++loss) {
+        continueCoin->CheckMinusCoins();
+        prices.push_back(continueCoin->price());
+    }
+    EXPECT_EQ(prices[0], 200);
+    EXPECT_EQ(prices[23], 200 << 23);
+    for (int loss = 24; loss < 40; ++loss) EXPECT_EQ(prices[loss], INT_MAX) << loss;
+    // Paying the top price takes the whole limit and no more.
+    setBalance(INT_MAX);
+    ASSERT_TRUE(money->check_Purchase(static_cast<float>(continueCoin->price())));
+    money->MinusCoinsGame(static_cast<float>(continueCoin->price()));
+    EXPECT_EQ(balance(), 0);
 }
 
 }  // namespace

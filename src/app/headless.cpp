@@ -10,18 +10,19 @@
 namespace rs {
 
 int runHeadless(const Options& options, Log& log) {
+    // Attached before the store and services.conf open, so that what they say is not lost: a
+    // script run prints log lines with its answers, any other run on standard error.
+    std::ostream& logOut = options.script.empty() ? std::cerr : std::cout;
+    int startUpSink = log.addSink([&logOut](LogLevel level, std::string_view text) {
+        logOut << "log " << logLevelName(level) << ": " << text << '\n';
+    });
     GameHost game(options, log);
-    int stderrSink = 0;
-    if (options.script.empty()) {
-        stderrSink = log.addSink([](LogLevel level, std::string_view text) {
-            std::cerr << "log " << logLevelName(level) << ": " << text << '\n';
-        });
-    }
     HeadlessHost frames(game.engine(), options.fps);
     if (!options.screenshot.empty())
         log.warning("Screenshots are taken in the window; headless runs draw nothing");
     int status = 0;
     if (!options.script.empty()) {
+        log.removeSink(startUpSink);  // the driver prints log lines from here on
         ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
         driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
         if (!game.start(options.scene)) return 2;
@@ -45,7 +46,7 @@ int runHeadless(const Options& options, Log& log) {
         while (!options.at || game.engine().time().time < *options.at - 1e-9)
             frames.step(autoplay ? autoplay->next(game.engine(), frameDuration) : FrameInput{});
     }
-    if (stderrSink) log.removeSink(stderrSink);
+    if (options.script.empty()) log.removeSink(startUpSink);
     return status;
 }
 

@@ -14,6 +14,10 @@ namespace rs {
 
 namespace {
 
+// The most one command may advance: longer waits are surely typos, and would never return.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr int kMaxFrames = 1000000;
+
 std::optional<double> number(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
@@ -172,11 +176,17 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     if (command == "wait" && need(2)) {
         auto s = number(w[1]);
         if (!s || *s < 0) return error(lineNumber, "bad number '" + w[1] + "'");
+        if (*s > kMaxWaitSeconds)
+            return error(lineNumber, "wait " + w[1] + " is longer than the limit of " +
+                                         formatNumber(kMaxWaitSeconds) + " seconds");
         return advanceSeconds(*s);
     }
     if (command == "frames" && need(2)) {
         auto n = integer(w[1]);
         if (!n || *n < 0) return error(lineNumber, "bad number '" + w[1] + "'");
+        if (*n > kMaxFrames)
+            return error(lineNumber, "frames " + w[1] + " is more than the limit of " +
+                                         std::to_string(kMaxFrames));
         for (int i = 0; i < *n; ++i)
             if (!frame()) return false;
         return true;

@@ -6,6 +6,7 @@
 
 namespace rs {
 
+class Log;
 class SettingsStore;
 
 namespace keys {
@@ -26,6 +27,18 @@ inline constexpr std::string_view kWagon1 = "Wagon_1";
 inline constexpr std::string_view kWagon2 = "Wagon_2";
 inline constexpr std::string_view kSaveLocomotive = "SaveLocomotive";
 }  // namespace keys
+
+// The highest station upgrade ("Forest") and braking upgrade a save can hold.
+inline constexpr int kMaxStationLevel = 5;
+inline constexpr int kMaxBrakingLevel = 5;
+
+// True when the level `value`, read from `key`, lies in [low, high]; otherwise logs that the save
+// holds a level out of range (a damaged or hand-edited save), which counts as no level.
+bool storedValueInRange(int value, std::string_view key, int low, int high, Log& log);
+
+// Reads an int the game keeps within [low, high]; a value outside it is logged and read as the
+// nearer end, so no sum or index built on it can go out of range.
+int readStoredInt(SettingsStore& store, std::string_view key, int low, int high, Log& log);
 
 // Sounds play only when the switch reads exactly "On", read at the moment a sound would start.
 bool soundOn(SettingsStore& store);

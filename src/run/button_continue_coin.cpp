@@ -5,6 +5,7 @@
 
 #include "menu/sound_button.h"
 #include "platform/engine.h"
+#include "platform/saturating.h"
 #include "platform/ui.h"
 #include "run/check_points.h"
 #include "run/continuation_game.h"
@@ -17,7 +18,7 @@ void ButtonContinueCoin::start() {
 }
 
 void ButtonContinueCoin::CheckMinusCoins() {
-    minusnumcoins *= 2;
+    minusnumcoins = saturatingMul(minusnumcoins, 2);
     if (textminuscoins) textminuscoins->text = std::to_string(minusnumcoins) + " coins";
 }
 
@@ -85,7 +86,7 @@ void Continue_game_buttons::click() {
 }
 
 void Continue_game_buttons::checkCoins() {
-    numCoins *= 2;
+    numCoins = saturatingMul(numCoins, 2);
     engine().log().info(std::to_string(numCoins));
     if (!textCoins) {
         engine().log().warning("Нет текста textCoins");

@@ -1,6 +1,8 @@
 // The wallet: the balance lives only in the store; the run's changes float beside it.
 #include "run/controller_money.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/player_state.h"
@@ -8,13 +10,23 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/field_printer.h"
+#include "platform/saturating.h"
 #include "platform/ui.h"
 #include "run/dor_vorn.h"
 
 namespace rs {
 
 int ControllerMoney::balance() {
-    return engine().store().getInt(keys::kMoney);
+    // Never negative, as the game keeps it; a damaged save is read as 0 coins.
+    return readStoredInt(engine().store(), keys::kMoney, 0, INT_MAX, engine().log());
+}
+
+int ControllerMoney::balanceAfterAdding(int num) {
+    return std::max(0, saturatingAdd(balance(), num));
+}
+
+int ControllerMoney::balanceAfterTaking(float num) {
+    return std::max(0, saturatingSub(balance(), truncateToInt(num)));
 }
 
 void ControllerMoney::CheckText() {
@@ -22,13 +34,12 @@ void ControllerMoney::CheckText() {
 }
 
 void ControllerMoney::PlusCoins(int num) {
-    engine().store().setInt(keys::kMoney, balance() + num);
+    engine().store().setInt(keys::kMoney, balanceAfterAdding(num));
     CheckText();
 }
 
 void ControllerMoney::MinusCoins(float num) {
-    if (check_Purchase(num))
-        engine().store().setInt(keys::kMoney, balance() - static_cast<int>(std::trunc(num)));
+    if (check_Purchase(num)) engine().store().setInt(keys::kMoney, balanceAfterTaking(num));
     CheckText();
 }
 
@@ -42,7 +53,7 @@ void ControllerMoney::playSound(const Ref<Object>& sound) {
 
 void ControllerMoney::PlusCoinsGame(int num) {
     playSound(SoundPlusMoney);
-    engine().store().setInt(keys::kMoney, balance() + num);
+    engine().store().setInt(keys::kMoney, balanceAfterAdding(num));
     startSequence(animationText("Plus", std::to_string(num), kPlusColor));
 }
 
@@ -50,7 +61,7 @@ void ControllerMoney::MinusCoinsGame(float num) {
     playSound(SoundMinusMoney);
     int next = 0;
     if (static_cast<float>(balance()) - num >= 0) {
-        next = balance() - static_cast<int>(std::trunc(num));
+        next = balanceAfterTaking(num);
     } else if (DorVornScript) {
         DorVornScript->dorVorn();
     }

@@ -38,6 +38,9 @@ public:
 
 private:
     int balance();
+    // The balance after a change, kept within 0 and the int limit.
+    int balanceAfterAdding(int num);
+    int balanceAfterTaking(float num);
     void playSound(const Ref<Object>& sound);
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/player_state.h"
 #include "platform/engine.h"
+#include "platform/saturating.h"
 #include "run/button_continue_coin.h"
 #include "run/check_points.h"
 #include "run/controller_level.h"
@@ -34,7 +35,8 @@ int ControllerPlatform::money_plus() {
     // Station levels 2 and 3 pay alike; an unknown level pays nothing.
     static constexpr int kPayByLevel[] = {1, 2, 3, 3, 4, 5};
     int level = engine().store().getInt(keys::kForest);
-    int pay = level >= 0 && level <= 5 ? kPayByLevel[level] : 0;
+    bool known = storedValueInRange(level, keys::kForest, 0, kMaxStationLevel, engine().log());
+    int pay = known ? kPayByLevel[level] : 0;
     if (abilityON_2xCoins && score() % 3 == 0) {
         pay *= 2;
         engine().log().info("Монеты удвоенны " + std::to_string(pay));
@@ -47,12 +49,12 @@ void ControllerPlatform::check() {
     bool inside2 = script_check2 && script_check2->check_2;
     if (inside1 && inside2) {
         number_stops = score();
-        ControllerScore_Top::Experience += 1;
+        ControllerScore_Top::Experience = saturatingAdd(ControllerScore_Top::Experience, 1);
         if (ControllerScore_TopScript) ControllerScore_TopScript->Plus_Score(1);
         if (ControllerLevelScript) ControllerLevelScript->CheckComplexity();
         int coins = moneyPlus + money_plus();
-        counter += 1;
-        if (counter >= 6 && abilityON_2xCoinsAfter6Stops) coins *= 2;
+        counter = saturatingAdd(counter, 1);
+        if (counter >= 6 && abilityON_2xCoinsAfter6Stops) coins = saturatingMul(coins, 2);
         if (ControllerMoneyScript) ControllerMoneyScript->PlusCoinsGame(coins);
         if (MoveMap* map = moveMapScript.get()) {
             map->Dor_vorn = false;
@@ -70,10 +72,10 @@ void ControllerPlatform::check() {
 }
 
 void ControllerPlatform::CheckScore() {
-    number_stops += 1;
+    number_stops = saturatingAdd(number_stops, 1);
     if (number_stops == score()) return;
-    pass += 1;
-    float charge = static_cast<float>(money_plus() * pass * 2);
+    pass = saturatingAdd(pass, 1);
+    float charge = static_cast<float>(saturatingMul(saturatingMul(money_plus(), pass), 2));
     if (ControllerMoneyScript) ControllerMoneyScript->MinusCoinsGame(charge);
     number_stops = score();
 }

@@ -1,8 +1,12 @@
 // Score and best score.
 #include "run/controller_score_top.h"
 
+#include <climits>
 #include "platform/animation.h"
+
+#include "core/player_state.h"
 #include "platform/engine.h"
+#include "platform/saturating.h"
 #include "platform/ui.h"
 #include "run/service_ids.h"
 
@@ -18,14 +22,14 @@ void ControllerScore_Top::awake() {
 }
 
 void ControllerScore_Top::Plus_Score(int plusScore) {
-    Score += plusScore;
+    Score = saturatingAdd(Score, plusScore);
     if (text_score) text_score->text = " Score :   " + std::to_string(Score);
     Check_Top();
 }
 
 void ControllerScore_Top::Check_Top() {
     SettingsStore& store = engine().store();
-    int top = store.getInt(kTopKey);
+    int top = readStoredInt(store, kTopKey, 0, INT_MAX, engine().log());
     if (top >= Score) {
         if (text_top) text_top->text = " TOP :   " + std::to_string(top);
         return;

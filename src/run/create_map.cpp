@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/player_state.h"
 #include "platform/engine.h"
 #include "run/controller_platform.h"
 
@@ -129,7 +130,9 @@ void CreateMap::createPlatform() {
 void CreateMap::platforms_level(Object& platform) {
     Object* cargo = platform.findChild("Cargo");
     if (!cargo) return;
-    auto shown = static_cast<std::size_t>(cargoShown(engine().store().getInt("Forest")));
+    int level = engine().store().getInt(keys::kForest);
+    storedValueInRange(level, keys::kForest, 0, kMaxStationLevel, engine().log());
+    auto shown = static_cast<std::size_t>(cargoShown(level));
     std::size_t pieces = std::min(shown, cargo->children().size());
     for (std::size_t i = 0; i < pieces; ++i) cargo->child(i)->setActive(true);
 }

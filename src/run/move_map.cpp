@@ -27,7 +27,10 @@ void MoveMap::start() {
     // A run without a train has no lead model and so reads level 0.
     ControllerLW* lead = MoveTrainScript ? MoveTrainScript->leadElement() : nullptr;
     std::string id = lead ? lead->ID : std::string();
-    setTimeStopFromLevel(engine().store().getInt(brakingLevelKey(id)));
+    std::string key = brakingLevelKey(id);
+    int level = engine().store().getInt(key);
+    storedValueInRange(level, key, 0, kMaxBrakingLevel, engine().log());
+    setTimeStopFromLevel(level);
     Move_train = true;
     speed = maxSpeed;
 }
