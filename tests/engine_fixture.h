@@ -55,6 +55,8 @@ public:
     void press() override { note("press"); }
     void release() override { note("release"); }
     void click() override { note("click"); }
+    void dragBegin() override { note("dragBegin"); }
+    void dragEnd() override { note("dragEnd"); }
     void triggerEnter(BoxCollider&) override { note("enter"); }
     void triggerLeave(BoxCollider&) override { note("leave"); }
 };

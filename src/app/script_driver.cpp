@@ -1,6 +1,7 @@
 // The scripted driver's commands.
 #include "app/script_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,8 +135,19 @@ bool ScriptDriver::advanceSeconds(double seconds) {
 
 Object* ScriptDriver::resolve(const std::string& name) const {
     Scene& scene = game_.engine().scene();
-    if (!name.empty() && name[0] == '@') return scene.findWithComponent(name.substr(1));
-    return scene.find(name);
+    if (name.empty() || name[0] != '@') return scene.find(name);
+    std::size_t hash = name.find('#');
+    if (hash == std::string::npos) return scene.findWithComponent(name.substr(1));
+    // "@COMPONENT#N": the N-th live object carrying it, active or not, in creation order.
+    auto index = integer(name.substr(hash + 1));
+    if (!index || *index < 0) return nullptr;
+    std::string type = name.substr(1, hash - 1);
+    int seen = 0;
+    for (auto& o : scene.objects()) {
+        if (o->pendingRemoval() || !o->getComponentByName(type)) continue;
+        if (seen++ == *index) return o.get();
+    }
+    return nullptr;
 }
 
 namespace {
@@ -162,6 +174,21 @@ bool ScriptDriver::pressAt(Vec2 point, const std::string& label) {
     lastPress_ = point;
     say(label + " -> " + hitName(point));
     return frame(pointerAt(PointerEvent::Kind::Press, point));
+}
+
+bool ScriptDriver::dragAlong(Vec2 from, Vec2 to, double seconds, const std::string& label) {
+    // Pressed in one frame, then moved a step each frame over `seconds`, released at the end.
+    int steps = std::max(1, static_cast<int>(std::ceil(seconds / frameDuration_ - 1e-9)));
+    say(label + " -> " + hitName(from));
+    if (!frame(pointerAt(PointerEvent::Kind::Press, from))) return false;
+    for (int k = 1; k <= steps; ++k) {
+        float t = static_cast<float>(k) / static_cast<float>(steps);
+        FrameInput input = pointerAt(PointerEvent::Kind::Move, from + (to - from) * t);
+        if (k == steps) input.pointer.push_back({PointerEvent::Kind::Release, to});
+        if (!frame(input)) return false;
+    }
+    lastPress_ = to;
+    return true;
 }
 
 bool ScriptDriver::execute(const std::string& line, int lineNumber) {
@@ -207,6 +234,17 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
         Vec2 point{static_cast<float>(*x), static_cast<float>(*y)};
         std::string label = command + " " + w[1] + " " + w[2];
         return command == "tap-at" ? tapAt(point, label) : pressAt(point, label);
+    }
+    if (command == "drag" && need(6)) {
+        auto x1 = number(w[1]), y1 = number(w[2]), x2 = number(w[3]), y2 = number(w[4]);
+        auto seconds = number(w[5]);
+        if (!x1 || !y1 || !x2 || !y2 || !seconds || *seconds < 0)
+            return error(lineNumber, "bad number in '" + line + "'");
+        auto at = [](double x, double y) {
+            return Vec2{static_cast<float>(x), static_cast<float>(y)};
+        };
+        return dragAlong(at(*x1, *y1), at(*x2, *y2), *seconds,
+                         "drag " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5]);
     }
     if (command == "release" && need(1))
         return frame(pointerAt(PointerEvent::Kind::Release, lastPress_));

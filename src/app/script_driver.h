@@ -34,6 +34,7 @@ private:
     Object* resolve(const std::string& name) const;
     bool tapAt(Vec2 point, const std::string& label);
     bool pressAt(Vec2 point, const std::string& label);
+    bool dragAlong(Vec2 from, Vec2 to, double seconds, const std::string& label);
     std::string hitName(Vec2 point) const;
     bool error(int line, const std::string& why);
     bool printCommand(const std::vector<std::string>& words, int line);

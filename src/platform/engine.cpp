@@ -440,6 +440,7 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     pressed_.reset();
     hovered_.reset();
     dragging_.reset();
+    dragCandidate_.reset();
     tapArea_.reset();
 
     scene_->building_ = true;
@@ -554,18 +555,47 @@ void tellObject(Object* target, Call call) {
 
 }  // namespace
 
+Vec2 Engine::canvasPoint(const Object& under, Vec2 screen) const {
+    Canvas* canvas = under.getComponentInParent<Canvas>();
+    float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
+    return toCanvas(screen, scale, screenHeight_);
+}
+
+namespace {
+
+// The scroll view and its content both hear when a drag begins and ends.
+template <class Call>
+void tellDragListeners(ScrollView& view, Call call) {
+    tellObject(&view.object(), call);
+    if (RectTransform* content = view.content.get();
+        content && &content->object() != &view.object())
+        tellObject(&content->object(), call);
+}
+
+}  // namespace
+
 void Engine::pointerPress(Vec2 screen) {
     Object* hit = hitTest(screen);
     pressed_ = hit;
+    clickEligible_ = true;
+    pressPoint_ = screen;
+    dragCandidate_.reset();
     if (!hit) return;
+    // A press over a list stops its glide; it becomes a drag only once the pointer moves on.
     if (auto* view = hit->getComponentInParent<ScrollView>(); view && view->isActiveAndEnabled()) {
-        Canvas* canvas = view->object().getComponentInParent<Canvas>();
-        float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
-        dragging_ = &view->object();
-        view->beginDrag(toCanvas(screen, scale, screenHeight_));
-        tellObject(dragging_.get(), [](Component& c) { c.dragBegin(); });
+        view->stopMovement();
+        dragCandidate_ = view;
     }
     tellObject(hit, [](Component& c) { c.press(); });
+}
+
+void Engine::beginDrag(ScrollView& view, Vec2 screen) {
+    dragging_ = &view;
+    dragCandidate_.reset();
+    clickEligible_ = false;  // a press that turned into a drag clicks nothing
+    view.beginDrag(canvasPoint(view.object(), pressPoint_));
+    tellDragListeners(view, [](Component& c) { c.dragBegin(); });
+    if (ScrollView* still = dragging_.get()) still->drag(canvasPoint(still->object(), screen));
 }
 
 void Engine::pointerMove(Vec2 screen) {
@@ -575,25 +605,27 @@ void Engine::pointerMove(Vec2 screen) {
         hovered_ = hit;
         tellObject(hit, [](Component& c) { c.pointerEnter(); });
     }
-    if (Object* dragged = dragging_.get()) {
-        if (auto* view = dragged->getComponent<ScrollView>()) {
-            Canvas* canvas = dragged->getComponentInParent<Canvas>();
-            float scale = canvas ? canvas->scaleFactor(screenWidth_, screenHeight_) : 1;
-            view->drag(toCanvas(screen, scale, screenHeight_), static_cast<float>(time_.deltaTime));
-        }
+    if (ScrollView* candidate = dragCandidate_.get()) {
+        Vec2 moved = screen - pressPoint_;
+        if (candidate->isActiveAndEnabled() &&
+            moved.x * moved.x + moved.y * moved.y >= dragThreshold * dragThreshold)
+            beginDrag(*candidate, screen);
+        return;
     }
+    if (ScrollView* view = dragging_.get()) view->drag(canvasPoint(view->object(), screen));
 }
 
 void Engine::pointerRelease(Vec2 screen) {
-    if (Object* dragged = dragging_.get()) {
-        if (auto* view = dragged->getComponent<ScrollView>()) view->endDrag();
-        tellObject(dragged, [](Component& c) { c.dragEnd(); });
+    dragCandidate_.reset();
+    if (ScrollView* view = dragging_.get()) {
         dragging_.reset();
+        view->endDrag();
+        tellDragListeners(*view, [](Component& c) { c.dragEnd(); });
     }
     Object* pressed = pressed_.get();
     pressed_.reset();
     if (!pressed) return;
-    bool over = hitTest(screen) == pressed;
+    bool over = clickEligible_ && hitTest(screen) == pressed;
     tellObject(pressed, [](Component& c) { c.release(); });
     if (over) tellObject(pressed, [](Component& c) { c.click(); });
 }

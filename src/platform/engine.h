@@ -6,8 +6,11 @@
 //      during the previous frame starts before its first update).
 //   3. Fixed steps, as many as the accumulated time needs (0.02 s each): fixedUpdate on every
 //      active component, then trigger enter and leave from the colliders' overlaps.
-//   4. Input: the back key's state for the frame; taps: press, then release and click. Then the
-//      answers of outside services whose time has come.
+//   4. Input: the back key's state for the frame; the pointer's events in order: a press (over
+//      a scroll view it stops the list's glide), moves (past the drag threshold a press over a
+//      scroll view becomes a drag: dragBegin to the view and its content, the list follows the
+//      pointer, and the press will click nothing), a release (dragEnd, release, and click when
+//      still over the pressed object). Then the answers of outside services whose time has come.
 //   5. update on every active component.
 //   6. Timed sequences whose wait has passed take their next step. Then tweens carry their
 //      objects on by the frame's duration; those that arrive call back, in starting order.
@@ -42,6 +45,7 @@ namespace rs {
 
 class BoxCollider;
 class Camera;
+class ScrollView;
 
 struct GameTime {
     double deltaTime = 0;
@@ -130,6 +134,8 @@ public:
     std::optional<Vec2> tapPoint(const Object& object) const;
     // The object the current tap went down on, until it is released.
     Object* pressedObject() const { return pressed_.get(); }
+    // Pixels a press over a scroll view must move before it becomes a drag of the list.
+    float dragThreshold = 10;
     // The object set as the run's tap area (Space taps it).
     void setTapArea(Object* object) { tapArea_ = object; }
 
@@ -159,6 +165,8 @@ private:
     void pointerPress(Vec2 screen);
     void pointerRelease(Vec2 screen);
     void pointerMove(Vec2 screen);
+    void beginDrag(ScrollView& view, Vec2 screen);
+    Vec2 canvasPoint(const Object& under, Vec2 screen) const;
     template <class Call>
     void forEachActive(Call call);
     // The scene's behaviours and colliders in creation order, rebuilt when the scene changes.
@@ -203,7 +211,10 @@ private:
     bool backDown_ = false, backHeld_ = false;
     Ref<Object> pressed_;
     Ref<Object> hovered_;
-    Ref<Object> dragging_;
+    Ref<ScrollView> dragCandidate_;  // pressed over, not yet moved past the threshold
+    Ref<ScrollView> dragging_;
+    Vec2 pressPoint_;
+    bool clickEligible_ = true;
     Ref<Object> tapArea_;
     struct Overlap {
         Ref<BoxCollider> trigger, other;

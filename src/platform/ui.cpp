@@ -146,23 +146,62 @@ void Scrollbar::setSize(float s) {
     size_ = std::clamp(s, 0.0f, 1.0f);
 }
 
+Vec2 ScrollView::allowedAxes(Vec2 delta) const {
+    return {horizontal ? delta.x : 0, vertical ? delta.y : 0};
+}
+
+namespace {
+
+// Pulling past an edge moves the content less and less, never more than the view's size.
+float rubber(float overStretch, float viewSize) {
+    if (viewSize <= 0) return 0;
+    float sign = overStretch < 0 ? -1.0f : 1.0f;
+    return (1 - 1 / (std::abs(overStretch) * 0.55f / viewSize + 1)) * viewSize * sign;
+}
+
+// The shift that brings [lo, hi] inside [viewLo, viewHi]; a content smaller than the view is
+// held at the view's `start` edge.
+float shiftInto(float lo, float hi, float viewLo, float viewHi, bool startAtHigh) {
+    if (hi - lo <= viewHi - viewLo) return startAtHigh ? viewHi - hi : viewLo - lo;
+    if (lo > viewLo) return viewLo - lo;
+    if (hi < viewHi) return viewHi - hi;
+    return 0;
+}
+
+}  // namespace
+
+Vec2 ScrollView::outOfBounds() const {
+    auto* view = object().getComponent<RectTransform>();
+    if (!content || !view) return {};
+    UiRect c = content->canvasRect(), v = view->canvasRect();
+    // A list starts at the top and at the left.
+    Vec2 shift{shiftInto(c.min.x, c.max.x, v.min.x, v.max.x, false),
+               shiftInto(c.min.y, c.max.y, v.min.y, v.max.y, true)};
+    return allowedAxes(shift);
+}
+
 void ScrollView::beginDrag(Vec2 canvasPoint) {
     dragging_ = true;
-    lastPoint_ = canvasPoint;
+    dragStartPoint_ = canvasPoint;
+    dragStartContent_ = content ? content->anchoredPosition() : Vec2{};
     velocity = {};
 }
 
-void ScrollView::drag(Vec2 canvasPoint, float deltaTime) {
+void ScrollView::drag(Vec2 canvasPoint) {
     if (!dragging_ || !content) return;
-    Vec2 delta = canvasPoint - lastPoint_;
-    if (!horizontal) delta.x = 0;
-    if (!vertical) delta.y = 0;
-    lastPoint_ = canvasPoint;
-    content->setAnchoredPosition(content->anchoredPosition() + delta);
-    if (deltaTime > 0) {
-        Vec2 now = delta * (1.0f / deltaTime);
-        velocity = velocity + (now - velocity) * std::min(1.0f, deltaTime * 10);
+    Vec2 target = dragStartContent_ + allowedAxes(canvasPoint - dragStartPoint_);
+    content->setAnchoredPosition(target);
+    if (movement == Movement::Unrestricted) return;
+    Vec2 shift = outOfBounds();
+    if (shift.x == 0 && shift.y == 0) return;
+    if (movement == Movement::Clamped) {
+        content->setAnchoredPosition(target + shift);
+        return;
     }
+    auto* view = object().getComponent<RectTransform>();
+    Vec2 viewSize = view ? view->canvasRect().size() : Vec2{};
+    content->setAnchoredPosition({target.x + shift.x - rubber(shift.x, viewSize.x),
+                                  target.y + shift.y - rubber(shift.y, viewSize.y)});
 }
 
 void ScrollView::endDrag() {
@@ -170,16 +209,44 @@ void ScrollView::endDrag() {
 }
 
 void ScrollView::lateUpdate() {
-    if (dragging_ || !content) return;
+    if (!content) return;
     float dt = static_cast<float>(engine().time().deltaTime);
-    if (!inertia) {
-        velocity = {};
-        return;
+    Vec2 position = content->anchoredPosition();
+    if (dragging_) {
+        // The velocity follows the frames' movement, smoothed over about a tenth of a second.
+        if (inertia && dt > 0 && hasPrevious_) {
+            Vec2 now = (position - previousContent_) * (1.0f / dt);
+            velocity = velocity + (now - velocity) * std::min(1.0f, dt * 10);
+        }
+    } else {
+        Vec2 shift = movement == Movement::Unrestricted ? Vec2{} : outOfBounds();
+        for (int axis = 0; axis < 2; ++axis) {
+            float& v = axis == 0 ? velocity.x : velocity.y;
+            float& p = axis == 0 ? position.x : position.y;
+            float off = axis == 0 ? shift.x : shift.y;
+            if (movement == Movement::Elastic && off != 0) {
+                // Springs back: most of the way within `elasticity` seconds, without overshoot.
+                float t = elasticity > 0 ? std::min(1.0f, dt / elasticity) : 1.0f;
+                p += off * t;
+                v = 0;
+            } else if (inertia) {
+                v *= std::pow(decelerationRate, dt);
+                if (std::abs(v) < 1) v = 0;
+                p += v * dt;
+            } else {
+                v = 0;
+            }
+        }
+        content->setAnchoredPosition(position);
+        if (movement == Movement::Clamped) {
+            Vec2 back = outOfBounds();
+            if (back.x != 0) velocity.x = 0;
+            if (back.y != 0) velocity.y = 0;
+            content->setAnchoredPosition(position + back);
+        }
     }
-    float keep = std::pow(decelerationRate, dt);
-    velocity = velocity * keep;
-    if (std::abs(velocity.x) < 1 && std::abs(velocity.y) < 1) velocity = {};
-    content->setAnchoredPosition(content->anchoredPosition() + velocity * dt);
+    previousContent_ = content->anchoredPosition();
+    hasPrevious_ = true;
 }
 
 void ScrollView::fields(FieldVisitor& v) {
@@ -187,6 +254,8 @@ void ScrollView::fields(FieldVisitor& v) {
     Vec3 vel{velocity.x, velocity.y, 0};
     v.field("velocity", vel);
     v.field("inertia", inertia);
+    bool isDragging = dragging_;
+    v.field("dragging", isDragging);
 }
 
 }  // namespace rs

@@ -129,27 +129,45 @@ private:
 };
 
 // Drags its content along x and/or y, keeps gliding with inertia after a release.
+//
+// The engine drives it: a press over the view stops any glide, and once the pointer has moved
+// past the drag threshold the drag begins (the press then clicks nothing). While dragging, the
+// content follows the pointer; each frame's movement feeds the velocity that the content keeps
+// gliding with after the release, slowing by `decelerationRate`. The view's own rectangle is
+// the viewport; with `movement` Elastic or Clamped the content cannot be left outside it.
 class ScrollView : public ComponentOf<ScrollView> {
 public:
     static constexpr std::string_view kTypeName = "ScrollView";
+    enum class Movement { Unrestricted, Elastic, Clamped };
+
     Ref<RectTransform> content;
     bool horizontal = true, vertical = false;
     bool inertia = true;
+    Movement movement = Movement::Unrestricted;
+    float elasticity = 0.1f;          // seconds an elastic content takes to come back
     float decelerationRate = 0.135f;  // share of the velocity left after one second
-    Vec2 velocity;
+    Vec2 velocity;                    // canvas units per second
     bool dragging() const { return dragging_; }
 
-    // The engine calls these as a tap that began over the view moves and ends.
+    // The engine calls these as a press over the view turns into a drag, moves and ends.
+    void stopMovement() { velocity = {}; }
     void beginDrag(Vec2 canvasPoint);
-    void drag(Vec2 canvasPoint, float deltaTime);
+    void drag(Vec2 canvasPoint);
     void endDrag();
+
+    // How far the content must move to lie within the viewport (zero when it does).
+    Vec2 outOfBounds() const;
 
     void lateUpdate() override;
     void fields(FieldVisitor& v) override;
 
 private:
+    Vec2 allowedAxes(Vec2 delta) const;
+
     bool dragging_ = false;
-    Vec2 lastPoint_;
+    Vec2 dragStartPoint_, dragStartContent_;
+    Vec2 previousContent_;
+    bool hasPrevious_ = false;
 };
 
 }  // namespace rs
