@@ -99,6 +99,53 @@ TEST_F(ObjectsTest, ComponentsInParentsAndChildren) {
     EXPECT_EQ(root.getComponentsInChildren<BoxCollider>(false).size(), 2u);
 }
 
+// A family like the buttons: a base class of its own, and kinds built on it.
+class Family : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Family";
+    std::string_view typeName() const override { return kTypeName; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Family>(*this); }
+};
+
+template <class Derived>
+class FamilyOf : public Family {
+public:
+    using ComponentBase = Family;
+    std::string_view typeName() const override { return Derived::kTypeName; }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+class Elder : public FamilyOf<Elder> {
+public:
+    static constexpr std::string_view kTypeName = "Elder";
+};
+
+class Younger : public FamilyOf<Younger> {
+public:
+    static constexpr std::string_view kTypeName = "Younger";
+};
+
+TEST_F(ObjectsTest, ComponentsAreFoundByTheirClassAndByTheBaseTheyDeclare) {
+    Object& original = engine.templates().add("Pair");
+    original.addComponent<BoxCollider>();
+    original.addComponent<Younger>();
+    original.addComponent<Elder>();
+    Object& copy = engine.instantiate(original);
+    for (Object* o : {&original, &copy}) {
+        SCOPED_TRACE(o == &original ? "original" : "copy");
+        ASSERT_NE(o->getComponent<Elder>(), nullptr);
+        EXPECT_EQ(o->getComponent<Elder>()->typeName(), "Elder");
+        EXPECT_EQ(o->getComponent<Younger>()->typeName(), "Younger");
+        // The first of the family, in the order they were added.
+        EXPECT_EQ(o->getComponent<Family>()->typeName(), "Younger");
+        EXPECT_EQ(o->getComponentsInChildren<Family>().size(), 2u);
+        EXPECT_EQ(o->getComponent<Recorder>(), nullptr);
+        EXPECT_EQ(o->getComponent<Component>()->typeName(), "BoxCollider");
+    }
+}
+
 TEST_F(ObjectsTest, HandlesReadNoneOnceTheTargetIsRemovedAtTheEndOfTheFrame) {
     Object& parent = scene().create("Parent");
     Object& child = parent.createChild("Child");

@@ -62,6 +62,7 @@ public:
 template <class Derived>
 class ControllerButtonsOf : public ControllerButtons {
 public:
+    using ComponentBase = ControllerButtons;
     std::string_view typeName() const override { return Derived::kTypeName; }
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

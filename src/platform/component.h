@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/fields.h"
@@ -15,11 +16,30 @@ class Object;
 class Engine;
 class BoxCollider;
 
+// The key of a component class, by which components are found without run-time type checks.
+// A class built on another component class names it as `using ComponentBase = Base;`, so that a
+// search for the base finds it too (the buttons built on ControllerButtons do).
+struct ComponentType {
+    const ComponentType* base = nullptr;
+};
+
+template <class T>
+constexpr const ComponentType* componentBaseOf();
+template <class T>
+inline constexpr ComponentType kComponentType{componentBaseOf<T>()};
+template <class T>
+constexpr const ComponentType* componentBaseOf() {
+    if constexpr (requires { typename T::ComponentBase; })
+        return &kComponentType<typename T::ComponentBase>;
+    else
+        return nullptr;
+}
+
 class Component {
 public:
     Component() = default;
     // A copy (from a template) carries the fields, never the owner or the running sequences.
-    Component(const Component& other) : enabled(other.enabled) {}
+    Component(const Component& other) : enabled(other.enabled), type_(other.type_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -63,6 +83,18 @@ public:
 
     bool enabled = true;
 
+    // Whether this component is a T (or built on one), by the key it was added with.
+    template <class T>
+    bool is() const {
+        if constexpr (std::is_same_v<T, Component>) {
+            return true;
+        } else {
+            for (const ComponentType* t = type_; t; t = t->base)
+                if (t == &kComponentType<T>) return true;
+            return false;
+        }
+    }
+
 private:
     friend class Object;
     friend class Engine;
@@ -70,6 +102,7 @@ private:
     friend class ObjectList;
 
     Object* object_ = nullptr;
+    const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     std::vector<Sequence> sequences_;
     bool awoken_ = false;
@@ -87,5 +120,11 @@ public:
     }
     std::string_view typeName() const override { return Derived::kTypeName; }
 };
+
+// The component as a T, or null when it is not one.
+template <class T>
+T* componentCast(Component* component) {
+    return component && component->is<T>() ? static_cast<T*>(component) : nullptr;
+}
 
 }  // namespace rs

@@ -245,7 +245,7 @@ void Engine::refreshLive() {
     live_.colliders.clear();
     for (auto& o : scene_->objects_) {
         for (auto& c : o->components_) {
-            if (auto* box = dynamic_cast<BoxCollider*>(c.get())) live_.colliders.push_back(box);
+            if (auto* box = componentCast<BoxCollider>(c.get())) live_.colliders.push_back(box);
             if (!c->passive()) live_.behaviours.push_back(c.get());
         }
     }
@@ -513,7 +513,7 @@ Object* Engine::hitTest(Vec2 screen) const {
     for (auto& o : scene_->objects_) {
         if (o->pendingRemoval_) continue;
         for (auto& c : o->components_) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
+            auto* box = componentCast<BoxCollider>(c.get());
             if (!box || !box->live()) continue;
             if (auto t = rayHit(box->worldBox(), origin, direction); t && *t < nearestDistance) {
                 nearestDistance = *t;

@@ -46,7 +46,7 @@ public:
     }
     void field(std::string_view name, AnyRef& ref) override {
         if (name != wanted_) return;
-        if (auto* text = dynamic_cast<Text*>(ref.component())) return set(name, quoted(text->text));
+        if (auto* text = componentCast<Text>(ref.component())) return set(name, quoted(text->text));
         Object* target = ref.targetObject();
         set(name, target ? quoted(target->name) : "none");
     }

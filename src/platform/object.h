@@ -69,6 +69,7 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->type_ = &kComponentType<T>;
         T& ref = *component;
         attach(std::move(component));
         return ref;
@@ -80,7 +81,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->template is<T>()) return static_cast<T*>(c.get());
         return nullptr;
     }
     Component* getComponentByName(std::string_view typeName) const;
@@ -119,7 +120,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->template is<T>()) out.push_back(static_cast<T*>(c.get()));
         for (Object* child : children_) child->collectInChildren(out, includeInactive);
     }
     // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
