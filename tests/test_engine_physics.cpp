@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/ui.h"
@@ -194,6 +195,49 @@ TEST_F(TapTest, InterfaceElementsStandInFrontOfTheWorld) {
     ASSERT_TRUE(engine.tapPoint(*button));
     EXPECT_NEAR(engine.tapPoint(*button)->x, 270, 1e-3);
     EXPECT_NEAR(engine.tapPoint(*front)->y, 480, 1e-3);
+}
+
+// What a button's own state, or its parent panel's, does with a tap at its centre.
+TEST_F(TapTest, HiddenScaledAwayOrAnimatingElementsTakeNoTap) {
+    struct Case {
+        const char* what;
+        Vec3 panelScale;
+        AnimationTrack::Property animated;  // with `playing`: the clip's one track
+        bool playing;
+        Object* expected;  // what the tap reaches
+    };
+    using P = AnimationTrack::Property;
+    const Case cases[] = {
+        {"shown", {1, 1, 1}, P::Position, false, button},
+        {"sliding with a position clip", {1, 1, 1}, P::Position, true, button},
+        {"panel scaled to nothing", {0, 0, 1}, P::Position, false, front},
+        {"panel scaled to nothing along y", {1, 0, 1}, P::Position, false, front},
+        {"panel popping in", {0.5f, 0.5f, 1}, P::Scale, true, nullptr},
+        {"panel fading", {1, 1, 1}, P::Alpha, true, nullptr},
+    };
+    button->setActive(true);
+    Object& panel = *button->parent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vec3 scale = c.panelScale;
+        panel.transform().localScale = scale;
+        auto* animation = panel.getComponent<Animation>();
+        if (!animation) animation = &panel.addComponent<Animation>();
+        AnimationClip clip;
+        clip.name = "clip";
+        clip.length = 10;
+        AnimationTrack track;
+        track.property = c.animated;
+        track.keys = {{0, {scale.x, scale.y, 1}}, {10, {scale.x, scale.y, 1}}};
+        if (c.animated == P::Position) track.keys = {{0, {}}, {10, {}}};
+        if (c.animated == P::Alpha) track.keys = {{0, {1, 0, 0}}, {10, {0, 0, 0}}};
+        clip.tracks = {track};
+        animation->clips = {clip};
+        animation->stop();
+        if (c.playing) animation->play("clip");
+        frames(1);
+        EXPECT_EQ(engine.hitTest(centre()), c.expected);
+    }
 }
 
 }  // namespace

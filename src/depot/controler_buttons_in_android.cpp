@@ -35,6 +35,8 @@ void Controler_Buttons_In_Android::click() {
 
 void Controler_Buttons_In_Android::GO_Selected_Scene() {
     if (select_scene == scene_in::depo) return;
+    // Leaving already: the held key asks again every frame, and the train is saved once.
+    if (engine().sceneChangeUnderWay()) return;
     if (SaveButton)
         if (ControllerSaveCreateTrain* saver = ControllerSaveCreateTrainScript.get())
             saver->SaveTrain();

@@ -69,6 +69,8 @@ void ControllerButons::release() {
 void ControllerButons::click() {
     const std::string& name = object().name;
     if (name == "Button Play") {
+        // The train departs only with a change it can ride: never into another scene's fade.
+        if (engine().sceneChangeUnderWay()) return;
         MoveTrain::PlayerInputPlay = true;
         startSequence(delayedSceneChange(*this, "Game"));
     } else if (name == "Button Depot") {

@@ -71,8 +71,27 @@ TransitionBetweenScenes* findSceneTransition(Engine& engine) {
     return engine.scene().findComponent<TransitionBetweenScenes>();
 }
 
+namespace {
+
+// Held by a delayed change for as long as it runs: let go when it ends, however it ends.
+class SceneChangeHold {
+public:
+    explicit SceneChangeHold(Engine& engine) : engine_(engine) {}
+    SceneChangeHold(const SceneChangeHold&) = delete;
+    SceneChangeHold& operator=(const SceneChangeHold&) = delete;
+    ~SceneChangeHold() { engine_.releaseSceneChange(); }
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace
+
 Sequence delayedSceneChange(Component& owner, std::string scene) {
     Engine& engine = owner.engine();
+    // A change is under way already: the player is leaving, and one change is enough.
+    if (!engine.holdSceneChange()) co_return;
+    SceneChangeHold hold(engine);
     double seconds = kSceneChangeSeconds;
     if (TransitionBetweenScenes* transition = findSceneTransition(engine))
         seconds = transition->BeginFade(1);

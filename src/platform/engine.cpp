@@ -2,8 +2,10 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
+#include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/ui.h"
@@ -88,7 +90,14 @@ void Engine::loadScene(std::string_view name) {
         log().error("Scene \"" + std::string(name) + "\" does not exist");
         return;
     }
-    pendingScene_ = std::string(name);
+    // The first request of a frame is the one carried out.
+    if (!pendingScene_) pendingScene_ = std::string(name);
+}
+
+bool Engine::holdSceneChange() {
+    if (sceneChangeUnderWay()) return false;
+    sceneChangeHeld_ = true;
+    return true;
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
@@ -468,6 +477,7 @@ struct UiHit {
     Object* object = nullptr;
     int order = 0;
     long long rank = -1;
+    bool absorbed = false;  // in the way, but appearing or going away
 };
 
 Vec2 toCanvas(Vec2 screen, float scale, int screenHeight) {
@@ -482,9 +492,49 @@ bool takesTaps(const Object& o) {
     return false;
 }
 
+// An animation that changes an object's size or opacity: while it plays, the object and
+// everything on it is appearing or going away, and takes no tap.
+bool inTransition(const Object& o) {
+    auto* animation = o.getComponent<Animation>();
+    if (!animation || !animation->isPlaying()) return false;
+    const AnimationClip* clip = animation->clip(animation->current());
+    if (!clip) return false;
+    for (const AnimationTrack& track : clip->tracks)
+        if (track.property != AnimationTrack::Property::Position) return true;
+    return false;
+}
+
+bool scaledToNothing(const Object& o) {
+    constexpr float kNothing = 1e-3f;
+    const Vec3& s = o.transform().localScale;
+    return std::abs(s.x) < kNothing || std::abs(s.y) < kNothing;
+}
+
+enum class TapStand { Takes, Absorbs, Absent };
+
+// What an element under a tap does with it. Scaled to nothing, it is not there for the player
+// and the tap goes to what lies behind; popping in, shrinking away or fading with its panel, it
+// is in the way but takes nothing.
+TapStand standFor(const Object& element) {
+    TapStand stand = TapStand::Takes;
+    for (const Object* o = &element; o; o = o->parent()) {
+        if (scaledToNothing(*o)) return TapStand::Absent;
+        if (inTransition(*o)) stand = TapStand::Absorbs;
+    }
+    return stand;
+}
+
+bool solidFor3dTaps(const BoxCollider& box) {
+    WorldBox world = box.worldBox();
+    constexpr float kNothing = 1e-4f;
+    return world.half.x > kNothing && world.half.y > kNothing && world.half.z > kNothing;
+}
+
 }  // namespace
 
 Object* Engine::hitTest(Vec2 screen) const {
+    // The scene is on its way out: the player is leaving it.
+    if (sceneChangeUnderWay()) return nullptr;
     // Interface first: the last drawn element under the point, on the highest canvas.
     UiHit best;
     long long rank = 0;
@@ -498,11 +548,13 @@ Object* Engine::hitTest(Vec2 screen) const {
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
         if (!rect->canvasRect().contains(toCanvas(screen, scale, screenHeight_))) continue;
+        TapStand stand = standFor(*o);
+        if (stand == TapStand::Absent) continue;
         if (!best.object || canvas->sortingOrder > best.order ||
             (canvas->sortingOrder == best.order && rank > best.rank))
-            best = {o.get(), canvas->sortingOrder, rank};
+            best = {o.get(), canvas->sortingOrder, rank, stand == TapStand::Absorbs};
     }
-    if (best.object || modal_) return best.object;
+    if (best.object || modal_) return best.absorbed ? nullptr : best.object;
 
     Camera* cam = camera();
     if (!cam) return nullptr;
@@ -514,7 +566,7 @@ Object* Engine::hitTest(Vec2 screen) const {
         if (o->pendingRemoval_) continue;
         for (auto& c : o->components_) {
             auto* box = componentCast<BoxCollider>(c.get());
-            if (!box || !box->live()) continue;
+            if (!box || !box->live() || !solidFor3dTaps(*box)) continue;
             if (auto t = rayHit(box->worldBox(), origin, direction); t && *t < nearestDistance) {
                 nearestDistance = *t;
                 nearest = o.get();
@@ -650,7 +702,7 @@ void Engine::dispatchInput(const FrameInput& input) {
     Object* area = tapArea_.get();
     if (area && area->activeInHierarchy()) {
         auto* box = area->getComponent<BoxCollider>();
-        bool takes = box && box->live() && !modal_;
+        bool takes = box && box->live() && !modal_ && !sceneChangeUnderWay();
         if (input.tapAreaPress && takes) tellObject(area, [](Component& c) { c.press(); });
         if (input.tapAreaRelease && takes) {
             tellObject(area, [](Component& c) { c.release(); });

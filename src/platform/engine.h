@@ -11,6 +11,8 @@
 //      scroll view becomes a drag: dragBegin to the view and its content, the list follows the
 //      pointer, and the press will click nothing), a release (dragEnd, release, and click when
 //      still over the pressed object). Then the answers of outside services whose time has come.
+//      A tap reaches only what a player could see taking it (see hitTest), and nothing while the
+//      scene is being left.
 //   5. update on every active component.
 //   6. Timed sequences whose wait has passed take their next step. Then tweens carry their
 //      objects on by the frame's duration; those that arrive call back, in starting order.
@@ -104,6 +106,12 @@ public:
     void loadScene(std::string_view name);
     // Carried out now: for start-up and tests, between frames.
     bool loadSceneNow(std::string_view name);
+    // One change of scene at a time. A delayed change holds the scene from the start of its
+    // fade-out until it loads the next one: false when another change holds it already. While a
+    // change is under way no tap reaches the scene being left.
+    bool holdSceneChange();
+    void releaseSceneChange() { sceneChangeHeld_ = false; }
+    bool sceneChangeUnderWay() const { return sceneChangeHeld_ || pendingScene_.has_value(); }
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     TemplateLibrary& templates() { return templates_; }
@@ -128,7 +136,9 @@ public:
     bool backKeyDown() const { return backDown_ && !modal_; }
     bool backKeyHeld() const { return backHeld_ && !modal_; }
 
-    // Tap targets: interface elements in front of the world.
+    // Tap targets: interface elements in front of the world. Nothing hidden or scaled to nothing
+    // takes a tap; an element popping in, shrinking or fading through an animation stops it and
+    // takes nothing.
     Object* hitTest(Vec2 screen) const;
     // Screen centre of what a tap on this object would hit, if it is on screen.
     std::optional<Vec2> tapPoint(const Object& object) const;
@@ -206,6 +216,7 @@ private:
     TemplateLibrary templates_{this};
     Tweens tweens_;
     std::optional<std::string> pendingScene_;
+    bool sceneChangeHeld_ = false;
     long long serial_ = 0;
     int screenWidth_ = 540, screenHeight_ = 960;
     bool backDown_ = false, backHeld_ = false;

@@ -108,6 +108,8 @@ bool ContinuationGame::beginWaitingForVideo() {
 }
 
 void playRewardedVideoToContinue(Engine& engine, const Ref<ContinuationGame>& continuation) {
+    // A video is a continue: only for a lost run that is not being left.
+    if (!lostAndStaying()) return;
     // One video at a time: another tap while it loads asks for nothing more.
     if (ContinuationGame* c = continuation.get(); c && !c->beginWaitingForVideo()) return;
     auto answered = [continuation] {

@@ -14,13 +14,31 @@ void DorVorn::start() {
     Dor_Vorn = false;
 }
 
+namespace {
+
+bool fieldClosed() {
+    return ContinuationGame::activeButtons || DorVorn::GameOver || TipGame::pausegame;
+}
+
+}  // namespace
+
 void DorVorn::update() {
-    if (auto* collider = object().getComponent<BoxCollider>())
-        collider->enabled = !(ContinuationGame::activeButtons || GameOver || TipGame::pausegame);
+    closeOrOpenField();
+}
+
+void DorVorn::lateUpdate() {
+    // A stop is judged in the frame's sequences, after the update: the field closes before the
+    // next frame's taps, not one frame later.
+    closeOrOpenField();
+}
+
+void DorVorn::closeOrOpenField() {
+    if (auto* collider = object().getComponent<BoxCollider>()) collider->enabled = !fieldClosed();
 }
 
 void DorVorn::press() {
-    if (!Dor_Vorn && !TipGame::pausegame) dorVorn();
+    if (fieldClosed() || Dor_Vorn) return;
+    dorVorn();
 }
 
 void DorVorn::dorVorn() {

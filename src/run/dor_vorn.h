@@ -20,11 +20,17 @@ public:
 
     void start() override;
     void update() override;
+    void lateUpdate() override;
     void press() override;
     // Starts braking; also the forced brake when the wallet cannot pay a charge.
     void dorVorn();
 
     void fields(FieldVisitor& v) override { v.field("MoveMapScript", MoveMapScript); }
+
+private:
+    // The tap, and with it the field's collider, is off while the run is lost, being left or
+    // paused on the tip.
+    void closeOrOpenField();
 };
 
 }  // namespace rs

@@ -87,7 +87,9 @@ void MoveTrain::sceneLoaded() {
     const std::string& scene = engine().scene().name();
     if (scene == "Game") {
         enterRun();
-    } else if (scene == "Menu" && game) {
+    } else if ((scene == "Menu" && game) || object().survivesSceneChange()) {
+        // Back from a run, or carried by mistake into a scene that builds no run: the menu
+        // builds the one train there is.
         PlayerInputPlay = false;
         object().destroy();
     }

@@ -68,6 +68,8 @@ Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
                             {560, 130}, kShade, 46);
     auto& policyButton = policy.addComponent<ControllerButonsSettings>();
     policyButton.Sound = pressSound(engine);
+    policyButton.DefaultButton = "round";
+    policyButton.InputButton = "round";
     std::string url = config.services.policyUrl();
     bool headless = config.headless;
     Engine* e = &engine;
