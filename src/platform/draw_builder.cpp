@@ -15,10 +15,11 @@ ScreenRect toScreen(const UiRect& r, float scale, int screenHeight) {
             r.size().y * scale};
 }
 
-void addQuad(DrawList& list, ScreenRect rect, Color color, std::string sprite = {}) {
+void addQuad(DrawList& list, ScreenRect rect, Color color, std::string sprite = {},
+             PicturePtr picture = nullptr) {
     DrawUiItem item;
     item.kind = DrawUiItem::Kind::Quad;
-    item.quad = {rect, color, std::move(sprite)};
+    item.quad = {rect, color, std::move(sprite), std::move(picture)};
     list.ui.push_back(std::move(item));
 }
 
@@ -27,7 +28,7 @@ void addWidgets(DrawList& list, const Object& o, float scale, int screenHeight) 
     if (!rect) return;
     ScreenRect screen = toScreen(rect->canvasRect(), scale, screenHeight);
     if (auto* image = o.getComponent<Image>(); image && image->enabled && image->color.a > 0)
-        addQuad(list, screen, image->color, image->sprite);
+        addQuad(list, screen, image->color, image->sprite, image->picture);
     if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled) {
         addQuad(list, screen, slider->backColor, "round");
         float span = slider->maxValue - slider->minValue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/picture.h"
 
 namespace rs {
 
@@ -41,6 +42,7 @@ struct DrawQuad {
     Color color;
     std::string
         sprite;  // a named procedural sprite ("round", "check", ...) or empty for a plain fill
+    PicturePtr picture;  // when set, shown instead, whole and centred, tinted by `color`
 };
 
 struct DrawText {

@@ -37,6 +37,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object_list.h"
+#include "platform/picture.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -115,6 +116,8 @@ public:
     Scene& scene() { return *scene_; }
     const Scene& scene() const { return *scene_; }
     TemplateLibrary& templates() { return templates_; }
+    // Pictures made while the game runs, kept across scenes.
+    PictureLibrary& pictures() { return pictures_; }
     // Eased moves of objects; a scene change ends them all.
     Tweens& tweens() { return tweens_; }
 
@@ -214,6 +217,7 @@ private:
     std::map<std::string, StaticFields, std::less<>> statics_;
     std::unique_ptr<Scene> scene_;
     TemplateLibrary templates_{this};
+    PictureLibrary pictures_;
     Tweens tweens_;
     std::optional<std::string> pendingScene_;
     bool sceneChangeHeld_ = false;

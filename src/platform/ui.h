@@ -73,6 +73,7 @@ public:
     bool passive() const override { return true; }
     Color color;
     std::string sprite;  // a named procedural sprite; empty: a plain fill
+    PicturePtr picture;  // a picture made at run time, shown whole instead of the sprite
     bool raycastTarget = true;
     void fields(FieldVisitor& v) override {
         v.field("sprite", sprite);

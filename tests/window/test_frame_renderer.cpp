@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -51,7 +52,7 @@ constexpr Rgb kTint{255, 200, 0};
 
 DrawUiItem quad(ScreenRect rect, Color color, std::string sprite = {}) {
     DrawUiItem item;
-    item.quad = {rect, color, std::move(sprite)};
+    item.quad = {rect, color, std::move(sprite), nullptr};
     return item;
 }
 
@@ -306,6 +307,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {40, 40, 160, 60},
                    {{120, 70, true}, {60, 70, false}, {85, 70, false}, {180, 70, false}}}),
     [](const ::testing::TestParamInfo<SpriteCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+TEST_F(FrameRendererTest, APictureKeepsItsShapeCentredAndShowsTheSkyWhereItIsClear) {
+    // Two pixels side by side: red, and a clear one.
+    auto picture = makePicture(2, 1, {255, 0, 0, 255, 0, 0, 255, 0});
+    ASSERT_NE(picture, nullptr);
+    DrawUiItem item = quad({0, 0, 100, 100}, colorOf(kWhite));
+    item.quad.picture = picture;
+    item.quad.sprite = "round";  // a picture wins over a sprite
+    list.ui = {item};
+    draw();
+    // As wide as the quad, half as tall, in the middle: rows 25 to 74.
+    EXPECT_PRED_FORMAT2(isColor, at(3, 50), kRed);
+    EXPECT_PRED_FORMAT2(isColor, at(97, 50), kSky);
+    EXPECT_PRED_FORMAT2(isColor, at(3, 15), kSky);
+    EXPECT_PRED_FORMAT2(isColor, at(3, 85), kSky);
+    // Drawn again from the same picture: the same texture, the same pixels.
+    auto before = pixels;
+    draw();
+    EXPECT_EQ(std::memcmp(before.data(), pixels.data(), before.size() * sizeof(SDL_Color)), 0);
+}
 
 }  // namespace
 }  // namespace rs

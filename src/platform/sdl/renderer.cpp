@@ -448,6 +448,7 @@ void UiBatch::flush() {
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
     : renderer_(renderer),
       sprites_(renderer),
+      pictures_(renderer),
       glyphs_(GlyphCache::load(renderer, log)),
       ui_(renderer) {}
 
@@ -484,6 +485,10 @@ void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
     SDL_Color color = toColor(quad.color);
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
     constexpr SDL_FRect kWhole{0, 0, 1, 1};
+    if (quad.picture) {
+        drawPicture(quad, rect, color);
+        return;
+    }
     const SpriteSet::Sprite* sprite = quad.sprite.empty() ? nullptr : sprites_.find(quad.sprite);
     if (!sprite) {
         ui_.addQuad(nullptr, rect, kWhole, color);
@@ -509,6 +514,16 @@ void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
             break;
         }
     }
+}
+
+// A picture keeps its shape: as large as fits, centred in the quad.
+void FrameRenderer::drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL_Color color) {
+    SDL_Texture* texture = pictures_.texture(quad.picture);
+    if (!texture) return;
+    float fit = std::min(rect.w / float(quad.picture->width), rect.h / float(quad.picture->height));
+    float w = float(quad.picture->width) * fit, h = float(quad.picture->height) * fit;
+    ui_.addQuad(texture, {rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h},
+                {0, 0, 1, 1}, color);
 }
 
 void FrameRenderer::drawText(const DrawText& text, const UiScale& scale) {

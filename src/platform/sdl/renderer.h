@@ -10,6 +10,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/sdl/glyph_cache.h"
+#include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sprites.h"
 
 namespace rs {
@@ -108,10 +109,12 @@ private:
         float x, y, shortSide;
     };
     void drawQuad(const DrawQuad& quad, const UiScale& scale);
+    void drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL_Color color);
     void drawText(const DrawText& text, const UiScale& scale);
 
     SDL_Renderer* renderer_;
     SpriteSet sprites_;
+    PictureTextures pictures_;
     std::unique_ptr<GlyphCache> glyphs_;
     BoxMesher boxes_;
     UiBatch ui_;

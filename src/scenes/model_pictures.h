@@ -1,0 +1,30 @@
+// Pictures of the catalogue's models, drawn in software from the same boxes the run and the menu
+// show, so a model looks the same everywhere and a new catalogue entry needs no hand-made art.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace rs {
+
+class Engine;
+
+// The size of the depot's and the shop's model pictures, in pixels.
+inline constexpr int kModelPictureWidth = 320;
+inline constexpr int kModelPictureHeight = 200;
+
+// The model of an identifier with colour ("LF0B", or "WF0" for a model without colours), seen from
+// the front three-quarter and a little above, as large as fits in `width` x `height` with a small
+// margin, on a clear background. RGBA with straight alpha, rows top to bottom; empty when the
+// identifier names no model or the size is not positive.
+std::vector<uint8_t> renderModelImage(Engine& engine, std::string_view idColor, int width,
+                                      int height);
+
+// The picture of that identifier, drawn on first use and kept in the engine's pictures under
+// "model:" + the identifier; null when it names no model.
+PicturePtr modelPicture(Engine& engine, std::string_view idColor);
+
+}  // namespace rs
