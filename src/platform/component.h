@@ -1,6 +1,7 @@
 // The base of every component: the engine's moments, its timed sequences and its published fields.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -91,6 +92,10 @@ public:
         } else {
             for (const ComponentType* t = type_; t; t = t->base)
                 if (t == &kComponentType<T>) return true;
+            // A class built on another that does not name its ComponentBase would be missed by
+            // every search for the base: the debug builds, which the tests run, catch it here.
+            assert(!dynamic_cast<const T*>(this) &&
+                   "a component class must name its ComponentBase");
             return false;
         }
     }
