@@ -29,9 +29,12 @@ TEST(SoakTest, EveryReturnToTheMenuFindsTheSameNumberOfLiveObjects) {
             menuSince = game.engine.time().time;
             counted = false;
         }
-        // Counted once the menu has settled: its train built, the last press sounds gone.
+        // Counted once the menu has settled: its train built, the last press sounds gone. The
+        // run's experience icons and their arrival sounds come and go and are left out.
         if (scene == "Menu" && !counted && game.engine.time().time - menuSince > 1.2) {
-            inMenu.push_back(game.engine.liveObjectCount());
+            const Scene& menu = game.engine.scene();
+            int passing = menu.count("Experience Icon") + menu.count("Sound coin");
+            inMenu.push_back(game.engine.liveObjectCount() - static_cast<std::size_t>(passing));
             counted = true;
         }
     }

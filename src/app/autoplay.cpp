@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/experience_controller.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "run/check_points.h"
@@ -10,6 +11,7 @@
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "run/tip_game.h"
+#include "ui/panel_pop_in.h"
 
 namespace rs {
 
@@ -18,6 +20,8 @@ namespace {
 constexpr double kMenuPause = 1.5;      // a look at the menu before pressing Play
 constexpr double kGameOverPause = 0.8;  // a moment to read the panel
 constexpr double kRetapAfter = 1.0;     // a refused continue: try closing instead
+constexpr double kPanelTapGap = 0.4;    // between closing one reward panel and the next
+constexpr const char* kRewardOks[] = {"Button Ok (Daily Reward)", "Button Ok (New Level)"};
 
 struct Approach {
     double toCentre = 0;  // how far the check points' midpoint is behind the next zone's centre
@@ -100,6 +104,7 @@ FrameInput Autoplay::next(Engine& engine, double frameDuration) {
         scene_ = engine.scene().name();
         sceneSince_ = engine.time().time;
         gameOverTaps_ = 0;
+        playPressed_ = false;
         if (scene_ == "Game") ++runs_;
     }
     if (engine.modal()) return {};  // a video or a leaderboard plays itself out
@@ -109,11 +114,20 @@ FrameInput Autoplay::next(Engine& engine, double frameDuration) {
 }
 
 FrameInput Autoplay::inMenu(Engine& engine) {
-    if (!waited(engine, kMenuPause)) return {};
+    if (!waited(engine, kMenuPause) || playPressed_) return {};
+    if (engine.time().time - lastTapAt_ < kPanelTapGap) return {};
+    // Reward panels first, each once it has popped in; then the experience icons land.
+    for (const char* name : kRewardOks) {
+        Object* ok = pressable(engine, name);
+        if (ok && settledForTaps(*ok)) return tapOn(engine, *ok);
+    }
+    auto* experience = engine.scene().findComponent<ExperienceController>();
+    if (experience && experience->inFlight() > 0) return {};
     // One press; the scene change takes a second, and another press would only start another.
-    if (lastTapAt_ >= sceneSince_) return {};
     Object* play = pressable(engine, "Button Play");
-    return play ? tapOn(engine, *play) : FrameInput{};
+    if (!play) return {};
+    playPressed_ = true;
+    return tapOn(engine, *play);
 }
 
 FrameInput Autoplay::onGameOver(Engine& engine) {

@@ -47,6 +47,7 @@ private:
     int stops_ = 0;
     int runs_ = 0;
     int gameOverTaps_ = 0;
+    bool playPressed_ = false;
 };
 
 }  // namespace rs

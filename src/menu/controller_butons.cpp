@@ -1,6 +1,7 @@
 // The menu's main buttons.
 #include "menu/controller_butons.h"
 
+#include "core/manage_player_levels.h"
 #include "core/player_state.h"
 #include "menu/controller_buttons.h"
 #include "menu/sound_button.h"
@@ -19,6 +20,7 @@ void ControllerButons::start() {
         engine().store().getString(keys::kSaveLocomotive) == "Save") {
         unlockPlayButton();
     }
+    ManagePlayerLevelsScript = engine().scene().findComponent<ManagePlayerLevels>();
     Background_transition = engine().scene().findWithTag("Background_transition");
     image = object().getComponent<Image>();
     if (!DefaultButton.empty()) {
@@ -44,7 +46,7 @@ void ControllerButons::unlockPlayButton() {
 }
 
 bool ControllerButons::levelUpShowing() const {
-    return ManagePlayerLevelsScript && ManagePlayerLevelsScript->activeInHierarchy();
+    return ManagePlayerLevelsScript && ManagePlayerLevelsScript->holdsPlay();
 }
 
 void ControllerButons::update() {

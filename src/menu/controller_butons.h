@@ -9,6 +9,7 @@
 namespace rs {
 
 class Image;
+class ManagePlayerLevels;
 class RectTransform;
 
 // Also keeps the play button hidden while the settings or upgrades panel is open.
@@ -24,9 +25,8 @@ public:
     Ref<Object> PanelUpgrades;
     Ref<Object> PanelSettings;
     Ref<Object> ButtonPlay;
-    // The level-up panel. Until it has a component of its own, it counts as showing while its
-    // object is active; unset, it never shows.
-    Ref<Object> ManagePlayerLevelsScript;
+    // Found at start. While a reward panel waits in its queue, Play stays hidden.
+    Ref<ManagePlayerLevels> ManagePlayerLevelsScript;
     Ref<Object> Background_transition;
     Ref<Image> image;
 

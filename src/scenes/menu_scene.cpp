@@ -11,6 +11,7 @@
 #include "run/controller_money.h"
 #include "scenes/error_text.h"
 #include "scenes/game.h"
+#include "scenes/menu_progress.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/train_templates.h"
@@ -134,6 +135,7 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     playButton.PanelSettings = settings;
     playButton.PanelUpgrades = upgrades;
     playButton.ButtonPlay = play;
+    addMenuProgress(engine, scene, {ui, play, settings, upgrades});
     addErrorText(engine, scene);
 }
 

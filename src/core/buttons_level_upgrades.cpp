@@ -1,0 +1,136 @@
+// Station and locomotive upgrades.
+#include "core/buttons_level_upgrades.h"
+
+#include <algorithm>
+
+#include "core/player_state.h"
+#include "menu/controller_buttons.h"
+#include "menu/sound_button.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/saturating.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "run/controller_lw.h"
+#include "run/controller_money.h"
+#include "run/move_train.h"
+#include "ui/errors_all_scene.h"
+#include "ui/panel_pop_in.h"
+
+namespace rs {
+
+bool ButtonsLevelUpgrades::isStation() const {
+    return object().name == "Button Buy Station";
+}
+
+bool ButtonsLevelUpgrades::isTrain() const {
+    return object().name == "Button Buy Train";
+}
+
+std::optional<std::string> ButtonsLevelUpgrades::levelKey() const {
+    if (isStation()) return std::string(keys::kForest);
+    if (!isTrain() || !MoveTrainScript) return std::nullopt;
+    ControllerLW* lead = MoveTrainScript->leadElement();
+    if (!lead || lead->LocomotiveWagon != LW::Locomotive) return std::nullopt;
+    return brakingLevelKey(lead->ID);
+}
+
+int ButtonsLevelUpgrades::level() const {
+    auto key = levelKey();
+    return key ? std::max(0, engine().store().getInt(*key)) : 0;
+}
+
+bool ButtonsLevelUpgrades::atTop() const {
+    return levelKey() && level() >= kTopLevel;
+}
+
+void ButtonsLevelUpgrades::start() {
+    image = object().getComponent<Image>();
+    if (Object* trains = engine().scene().find("Trains"))
+        MoveTrainScript = trains->getComponent<MoveTrain>();
+    checkLevel();
+    ErrorMes = engine().scene().findComponent<ErrorsAllScene>();
+    childrenButton = directChildRects(object());
+    PriceUP();
+    if (atTop()) object().setActive(false);
+}
+
+void ButtonsLevelUpgrades::update() {
+    if (atTop()) object().setActive(false);
+}
+
+void ButtonsLevelUpgrades::checkLevel() {
+    if (!levelKey()) return;
+    int bought = std::min(level(), static_cast<int>(imagesLevel.size()));
+    for (int i = 0; i < bought; ++i)
+        if (const Ref<Image>& step = imagesLevel[static_cast<std::size_t>(i)])
+            step->sprite = NewLevel;
+}
+
+void ButtonsLevelUpgrades::PriceUP() {
+    if (isTrain() && !levelKey()) {
+        if (Description) Description->text = "Need Train";
+        object().setActive(false);
+        return;
+    }
+    if (!levelKey()) return;
+    int l = level();
+    if (l < kTopLevel && l < static_cast<int>(prices.size()))
+        price_upgrade = prices[static_cast<std::size_t>(l)];
+    if (textPrice) textPrice->text = std::to_string(price_upgrade);
+}
+
+void ButtonsLevelUpgrades::animationButton(int num) {
+    shiftChildRects(childrenButton, num);
+}
+
+void ButtonsLevelUpgrades::press() {
+    playOneShot(engine(), Sound);
+    if (image) image->sprite = InputSprite;
+    animationButton(kPressedShift);
+}
+
+void ButtonsLevelUpgrades::release() {
+    if (image) image->sprite = DefaultSprite;
+    animationButton(0);
+}
+
+void ButtonsLevelUpgrades::click() {
+    auto key = levelKey();
+    // Nothing to raise, a hidden or still-growing button, or the top step already bought.
+    if (!key || !settledForTaps(object()) || atTop()) return;
+    SettingsStore& store = engine().store();
+    int l = level();
+    bool stepShown = !isStation() || static_cast<int>(imagesLevel.size()) >= l + 1;
+    auto price = static_cast<float>(price_upgrade);
+    if (stepShown && ControllerMoneyScript && ControllerMoneyScript->check_Purchase(price)) {
+        store.setInt(*key, saturatingAdd(l, 1));
+        if (isStation() && l + 1 == kStationLevelForMoreCells)
+            store.setInt(keys::kNumberCells, kMoreCells);
+        ControllerMoneyScript->MinusCoins(price);
+        PriceUP();
+        checkLevel();
+        return;
+    }
+    if (ErrorMes) ErrorMes->ShowErrorText(placeOf(object()), "NEED COINS");
+    checkLevel();
+}
+
+void ButtonsLevelUpgrades::fields(FieldVisitor& v) {
+    v.field("InputSprite", InputSprite);
+    v.field("DefaultSprite", DefaultSprite);
+    v.field("NewLevel", NewLevel);
+    v.field("price_upgrade", price_upgrade);
+    v.field("prices", prices);
+    v.field("imagesLevel", imagesLevel);
+    v.field("Description", Description);
+    v.field("Sound", Sound);
+    v.field("ControllerMoneyScript", ControllerMoneyScript);
+    v.field("MoveTrainScript", MoveTrainScript);
+    v.field("textPrice", textPrice);
+    v.field("ErrorMes", ErrorMes);
+    v.field("childrenButton", childrenButton);
+    v.field("image", image);
+}
+
+}  // namespace rs

@@ -1,0 +1,65 @@
+// The station and locomotive upgrades: five steps each, bought one at a time in the menu's
+// upgrades panel. The object's name says which: "Button Buy Station" or "Button Buy Train".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace rs {
+
+class ControllerMoney;
+class ErrorsAllScene;
+class Image;
+class MoveTrain;
+class RectTransform;
+class Text;
+
+class ButtonsLevelUpgrades : public ComponentOf<ButtonsLevelUpgrades> {
+public:
+    static constexpr std::string_view kTypeName = "ButtonsLevelUpgrades";
+    static constexpr int kTopLevel = 5;
+    static constexpr int kPressedShift = -7;
+    static constexpr int kStationLevelForMoreCells = 3;
+    static constexpr int kMoreCells = 15;
+
+    std::string InputSprite;
+    std::string DefaultSprite;
+    std::string NewLevel;  // the sprite of a bought step
+    int price_upgrade = 0;
+    std::vector<int> prices;  // the next step's price by the current level, 0 to 4
+    std::vector<Ref<Image>> imagesLevel;
+    Ref<Text> Description;
+    Ref<Object> Sound;
+    Ref<ControllerMoney> ControllerMoneyScript;
+    Ref<MoveTrain> MoveTrainScript;
+    Ref<Text> textPrice;
+    Ref<ErrorsAllScene> ErrorMes;
+
+    void start() override;
+    void update() override;
+    void press() override;
+    void release() override;
+    void click() override;
+
+    void checkLevel();
+    void PriceUP();
+    void animationButton(int num);
+
+    void fields(FieldVisitor& v) override;
+
+private:
+    bool isStation() const;
+    bool isTrain() const;
+    // The stored key this button raises; none for the train button without a locomotive.
+    std::optional<std::string> levelKey() const;
+    int level() const;
+    bool atTop() const;
+
+    std::vector<Ref<RectTransform>> childrenButton;
+    Ref<Image> image;
+};
+
+}  // namespace rs

@@ -1,0 +1,227 @@
+// The menu's level display, reward panels and upgrade buttons, tuned from progression_data.
+#include "scenes/menu_progress.h"
+
+#include <string>
+
+#include "core/activation_panels.h"
+#include "core/buttons_level_upgrades.h"
+#include "core/daily_rewards.h"
+#include "core/experience_controller.h"
+#include "core/manage_player_levels.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+#include "run/controller_money.h"
+#include "scenes/progression_data.h"
+#include "scenes/scene_kit.h"
+#include "scenes/sound_templates.h"
+#include "ui/panel_pop_in.h"
+
+namespace rs {
+
+namespace {
+
+using namespace kit;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kShade{0.05f, 0.06f, 0.1f, 0.6f};
+constexpr Color kCard{0.1f, 0.13f, 0.22f, 0.97f};
+constexpr Color kOk{0.3f, 0.75f, 0.35f, 1};
+constexpr Color kBar{0.08f, 0.1f, 0.16f, 0.8f};
+constexpr Color kUpgrade{0.2f, 0.45f, 0.8f, 1};
+constexpr Color kStepOpen{1, 1, 1, 0.25f};
+constexpr Color kIcon{0.55f, 0.85f, 1.0f, 1};
+
+// A rectangle spanning the share `from`..`to` of its parent, with no offsets: the press feedback
+// of a button moves such children without resizing them.
+Object& share(Object& parent, std::string name, Vec2 from, Vec2 to) {
+    Object& o = parent.createChild(std::move(name));
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = from;
+    rect.anchorMax = to;
+    rect.offsetMin = rect.offsetMax = {0, 0};
+    return o;
+}
+
+Text& label(Object& o, std::string content, float size, Color color = palette::kWhite) {
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(content);
+    t.fontSize = size;
+    t.color = color;
+    return t;
+}
+
+Object& iconTemplate(Engine& engine) {
+    const std::string name = "Experience Icon";
+    if (Object* existing = engine.templates().get(name)) return *existing;
+    Object& icon = engine.templates().add(name);
+    icon.addComponent<RectTransform>().place({0, 0}, {0, 0}, {64, 64});
+    auto& img = icon.addComponent<Image>();
+    img.sprite = "circle";
+    img.color = kIcon;
+    img.raycastTarget = false;
+    return icon;
+}
+
+// The player's level in a circle, "points/needed" and the bar, under the leaderboard button.
+ExperienceController& levelDisplay(Engine& engine, Object& ui) {
+    Object& display = image(ui, "Level Display", {0, 1}, {260, -235}, {460, 130}, kBar, "round");
+    display.getComponent<Image>()->raycastTarget = false;
+    Object& badge =
+        image(display, "Level Badge", {0, 0.5f}, {65, 0}, {110, 110}, palette::kGold, "circle");
+    badge.getComponent<Image>()->raycastTarget = false;
+    Object& level =
+        text(badge, "Text Level Player", "0", kCentre, {0, 0}, {110, 110}, 60, palette::kInk);
+    Object& points = text(display, "Text Experience", "0/80", {0, 0.5f}, {290, 22}, {300, 60}, 40,
+                          palette::kWhite);
+    Object& bar = image(display, "Line Level", {0, 0.5f}, {290, -30}, {300, 26}, kBar, "round");
+    bar.getComponent<Image>()->raycastTarget = false;
+    auto& scrollbar = bar.addComponent<Scrollbar>();
+
+    // The icons spring up around the middle of the screen, where the train waits.
+    Object& controllerObject = panel(ui, "Experience Controller", kCentre, {0, 0}, {10, 10});
+    auto& controller = controllerObject.addComponent<ExperienceController>();
+    controller.text_level_player = level.getComponent<Text>();
+    controller.text_experience_max_player = points.getComponent<Text>();
+    controller.line_level = scrollbar;
+    controller.rewardPrefab = iconTemplate(engine);
+    controller.destination = placeOf(badge);
+    controller.destinationTarget = badge;
+    controller.parent = ui;
+    controller.Sound = oneShotSoundTemplate(engine, ClipId::Coin);
+    controller.ExperienceGetLevel = progression::experienceGetLevel();
+    return controller;
+}
+
+// A reward panel: a shade over the whole menu that takes every tap, and a card that pops in.
+struct RewardPanel {
+    Object& root;
+    Object& card;
+};
+
+RewardPanel rewardPanel(Object& ui, const std::string& name, const std::string& title) {
+    Object& root = ui.createChild(name);
+    root.addComponent<RectTransform>().stretch();
+    root.addComponent<Image>().color = kShade;
+    Object& card = image(root, "Card", kCentre, {0, 100}, {860, 900}, kCard, "panel");
+    card.addComponent<PanelPopIn>();
+    text(card, "Text Title", title, {0.5f, 1}, {0, -100}, {780, 110}, 76, palette::kGold);
+    root.setActive(false);
+    return {root, card};
+}
+
+template <class Ok>
+Ok& okButton(Engine& engine, Object& card, const std::string& name, const std::string& panel,
+             Object& play, ActivationPanels& queue) {
+    Object& b = button(card, name, "OK", {0.5f, 0}, {0, 120}, {420, 150}, kOk, 70);
+    auto& ok = b.addComponent<Ok>();
+    ok.SoundObj = pressSound(engine);
+    ok.DefaultSprite = ok.InputSprite = "round";
+    ok.namePanel = panel;
+    ok.ButtonPlay = play;
+    ok.ActivationPanelsScript = queue;
+    return ok;
+}
+
+void dailyPanel(Engine& engine, Scene& scene, const MenuParts& parts, ActivationPanels& queue,
+                ControllerMoney* money) {
+    RewardPanel p = rewardPanel(parts.ui, "Panel Daily Reward", "Daily reward");
+    auto& manage = p.root.addComponent<ManageDailyRewards>();
+    manage.rewards.assign(progression::dailyRewards().begin(), progression::dailyRewards().end());
+    manage.numDayText =
+        text(p.card, "Text Day", "", {0.5f, 1}, {0, -210}, {780, 90}, 60, palette::kWhite)
+            .getComponent<Text>();
+    manage.image =
+        image(p.card, "Image Reward", kCentre, {0, 90}, {220, 220}, palette::kGold, "circle")
+            .getComponent<Image>();
+    manage.image->raycastTarget = false;
+    manage.coinsText =
+        text(p.card, "Text Coins", "", kCentre, {0, -80}, {780, 90}, 64, palette::kGold)
+            .getComponent<Text>();
+    manage.descriptionText =
+        text(p.card, "Text Description", "", kCentre, {0, -180}, {780, 100}, 44, palette::kWhite)
+            .getComponent<Text>();
+    manage.ControllerMoneyScript = money;
+    okButton<ButtonOkDailyReward>(engine, p.card, "Button Ok (Daily Reward)", p.root.name,
+                                  parts.play, queue);
+
+    auto& controller =
+        scene.create("Controller Daily Rewards").addComponent<ControllerDailyRewards>();
+    controller.panelDailyRewards = p.root;
+    controller.ManageDailyRewardsScript = manage;
+    controller.ActivationPanelsScript = queue;
+    controller.panelsOther = {parts.settings, parts.upgrades};
+}
+
+ManagePlayerLevels& newLevelPanel(Engine& engine, Scene& scene, const MenuParts& parts,
+                                  ActivationPanels& queue, ControllerMoney* money) {
+    RewardPanel p = rewardPanel(parts.ui, "Panel New Level", "New level!");
+    auto& levels = scene.create("Manage Player Levels").addComponent<ManagePlayerLevels>();
+    levels.cells = progression::levelRewards();
+    levels.MaxLevel = progression::kMaxLevel;
+    levels.panelNewLevel = p.root;
+    levels.buttonPlay = parts.play;
+    Object& gift =
+        image(p.card, "Image Gift", kCentre, {0, 110}, {240, 240}, palette::kGold, "circle");
+    gift.getComponent<Image>()->raycastTarget = false;
+    levels.GIFTImage = gift.getComponent<Image>();
+    levels.DescriptionText =
+        text(p.card, "Text Description", "", kCentre, {0, -120}, {780, 220}, 46, palette::kWhite)
+            .getComponent<Text>();
+    levels.SoundNewLevel = oneShotSoundTemplate(engine, ClipId::LevelUp);
+    levels.ControllerMoneyScript = money;
+    levels.ActivationPanelsScript = queue;
+    auto& ok = okButton<ButtonOkNewLevel>(engine, p.card, "Button Ok (New Level)", p.root.name,
+                                          parts.play, queue);
+    ok.ManagePlayerLevelsScript = levels;
+    return levels;
+}
+
+void upgradeButton(Engine& engine, Object& place, const std::string& name,
+                   const std::string& caption, Vec2 from, Vec2 to, ControllerMoney* money) {
+    Object& b = share(place, name, from, to);
+    b.addComponent<Image>().color = kUpgrade;
+    b.getComponent<Image>()->sprite = "round";
+    auto& upgrade = b.addComponent<ButtonsLevelUpgrades>();
+    upgrade.DefaultSprite = upgrade.InputSprite = "round";
+    upgrade.NewLevel = "check";
+    upgrade.prices.assign(progression::kUpgradePrices.begin(), progression::kUpgradePrices.end());
+    upgrade.Sound = kit::pressSound(engine);
+    upgrade.ControllerMoneyScript = money;
+    label(share(b, "Text Name", {0.04f, 0.58f}, {0.62f, 0.95f}), caption, 58);
+    upgrade.Description = label(share(b, "Description", {0.04f, 0.36f}, {0.62f, 0.58f}), "", 34);
+    for (int i = 0; i < progression::kUpgradeSteps; ++i) {
+        float x = 0.04f + 0.115f * static_cast<float>(i);
+        Object& step = share(b, "Level " + std::to_string(i + 1), {x, 0.08f}, {x + 0.1f, 0.32f});
+        auto& img = step.addComponent<Image>();
+        img.color = kStepOpen;
+        img.sprite = "round";
+        img.raycastTarget = false;
+        upgrade.imagesLevel.emplace_back(img);
+    }
+    upgrade.textPrice =
+        label(share(b, "Text Price", {0.64f, 0.15f}, {0.96f, 0.85f}), "", 64, palette::kGold);
+}
+
+void upgradeButtons(Engine& engine, const MenuParts& parts, ControllerMoney* money) {
+    Object* place = parts.upgrades.findChild("Upgrade Buttons");
+    if (!place) return;
+    upgradeButton(engine, *place, "Button Buy Station", "Station", {0, 0.52f}, {1, 1}, money);
+    upgradeButton(engine, *place, "Button Buy Train", "Locomotive", {0, 0}, {1, 0.48f}, money);
+}
+
+}  // namespace
+
+void addMenuProgress(Engine& engine, Scene& scene, const MenuParts& parts) {
+    Object* wallet = scene.findAny("Controller Money");
+    ControllerMoney* money = wallet ? wallet->getComponent<ControllerMoney>() : nullptr;
+    auto& queue = scene.create("Activation Panels").addComponent<ActivationPanels>();
+    levelDisplay(engine, parts.ui);
+    upgradeButtons(engine, parts, money);
+    // Over everything else. Queued in this order when both are due as the menu opens: today's
+    // gift, then the level's reward.
+    dailyPanel(engine, scene, parts, queue, money);
+    newLevelPanel(engine, scene, parts, queue, money);
+}
+
+}  // namespace rs
