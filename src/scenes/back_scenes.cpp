@@ -2,7 +2,7 @@
 #include "core/game_manager.h"
 #include "depot/controler_buttons_in_android.h"
 #include "platform/engine.h"
-#include "run/controller_money.h"
+#include "scenes/back_frame.h"
 #include "scenes/error_text.h"
 #include "scenes/game.h"
 #include "scenes/scene_kit.h"
@@ -45,14 +45,8 @@ void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
     scene.create("Controller Save Create Train").addComponent<ControllerSaveCreateTrain>();
 }
 
-void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
-    Object& ui = frame(engine, scene, "Shop", {0, 6, -14}, false);
-    auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
-    money.text_Money =
-        text(ui, "Text Money", "", {1, 1}, {-180, -110}, {300, 120}, 60, palette::kGold)
-            .getComponent<Text>();
-    text(ui, "Text Shop", "New locomotives and wagons will be sold here.", {0.5f, 0.5f}, {0, 0},
-         {900, 300}, 52, palette::kWhite);
+Object& backSceneFrame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
+    return frame(engine, scene, title, cameraAt, saves);
 }
 
 }  // namespace rs

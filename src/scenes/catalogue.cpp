@@ -8,16 +8,13 @@ namespace rs {
 namespace {
 
 ModelEntry locomotive(std::string id, std::string name, Service service, abilities ability,
-                      int price, int levelNeeded, float length, Shape shape,
-                      std::vector<Livery> liveries) {
+                      float length, Shape shape, std::vector<Livery> liveries) {
     ModelEntry m;
     m.id = std::move(id);
     m.name = std::move(name);
     m.element = LW::Locomotive;
     m.service = service;
     m.ability = ability;
-    m.price = price;
-    m.levelNeeded = levelNeeded;
     m.length = length;
     m.shape = shape;
     m.liveries = std::move(liveries);
@@ -25,13 +22,58 @@ ModelEntry locomotive(std::string id, std::string name, Service service, abiliti
     return m;
 }
 
-ModelEntry wagon(std::string id, std::string name, Service service, int price, int levelNeeded,
-                 float length, Shape shape, Color plainBody, std::vector<Livery> liveries = {}) {
-    ModelEntry m = locomotive(std::move(id), std::move(name), service, abilities::No, price,
-                              levelNeeded, length, shape, std::move(liveries));
+ModelEntry wagon(std::string id, std::string name, Service service, float length, Shape shape,
+                 Color plainBody, std::vector<Livery> liveries = {}) {
+    ModelEntry m = locomotive(std::move(id), std::move(name), service, abilities::No, length, shape,
+                              std::move(liveries));
     m.element = LW::Wagon;
     if (m.liveries.empty()) m.plainBody = plainBody;
     return m;
+}
+
+// What the shop asks for each model, and from which player level.
+//
+// A new player has 200 coins and a depot of 6 cells holding 3 (one Bluebell, two Coaches). A good
+// stop pays 1 coin at the first station level, one more for every 10 stops of the run, so a
+// beginner's run of 20 to 30 stops brings 30 to 60 coins and level 1 takes 80 good stops. So:
+// - the Boxcar is on sale from the start for less than the starting coins: the first purchase
+//   needs no saving up, and with the second Bluebell three purchases fill the first depot;
+// - every next wagon costs two to four good runs and opens one level later, so there is always
+//   one thing to save for that the player can already buy;
+// - locomotives cost about three wagons each and open every second level; their abilities
+//   (which need braking upgrades as well) pay the difference back over many runs;
+// - the second copy costs a quarter more than the first: the first copy adds a model, the
+//   second only doubles it.
+struct ShopTerms {
+    const char* id;
+    const char* productId;  // the first-run train's Bluebell is the blue one
+    const char* description;
+    int price, priceSecond, levelNeeded;
+};
+
+constexpr ShopTerms kShopTerms[] = {
+    {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 250, 0},
+    {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 600, 750, 2},
+    {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 1200, 1500, 4},
+    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 2000, 2500, 6},
+    {"WF0", "WF0", "The coach every train starts with.", 0, 100, 0},
+    {"WF1", "WF1R", "A closed van for goods of every kind.", 150, 190, 0},
+    {"WF2", "WF2G", "Carries oil along the line.", 240, 300, 1},
+    {"WF3", "WF3", "Heaped with coal for the engines.", 320, 400, 2},
+    {"WF4", "WF4", "Logs from the forest to the mills.", 400, 500, 3},
+};
+
+void applyShopTerms(ModelEntry& model) {
+    for (const ShopTerms& t : kShopTerms) {
+        if (model.id != t.id) continue;
+        model.productId = t.productId;
+        model.description = t.description;
+        model.price = t.price;
+        model.priceSecond = t.priceSecond;
+        model.levelNeeded = t.levelNeeded;
+        return;
+    }
+    model.productId = model.id;
 }
 
 std::vector<ModelEntry> buildCatalogue() {
@@ -39,50 +81,50 @@ std::vector<ModelEntry> buildCatalogue() {
     std::vector<ModelEntry> models;
     // Liveries are listed in colour order, so "the first listed" of Green and Gray is Green.
     // Locomotives are longer than wagons: the run's camera steps back for each one in a train.
-    models.push_back(locomotive("LF0", "Bluebell", Service::Passenger, abilities::No, 0, 0, 4.4f,
+    models.push_back(locomotive("LF0", "Bluebell", Service::Passenger, abilities::No, 4.4f,
                                 Shape::SteamLoco,
                                 {{C::Red, {0.74f, 0.14f, 0.12f, 1}},
                                  {C::Blue, {0.16f, 0.36f, 0.76f, 1}},
                                  {C::Green, {0.12f, 0.46f, 0.24f, 1}}}));
     models.push_back(locomotive("LF1", "Workhorse", Service::Cargo,
-                                abilities::Getting_coins_every3_stops, 600, 2, 5.0f,
-                                Shape::DieselHood,
+                                abilities::Getting_coins_every3_stops, 5.0f, Shape::DieselHood,
                                 {{C::Orange, {0.94f, 0.50f, 0.10f, 1}},
                                  {C::Gray, {0.46f, 0.48f, 0.52f, 1}},
                                  {C::Yellow, {0.96f, 0.80f, 0.16f, 1}}}));
     models.back().passesBehindMenu = true;
     // Offers both Green and Gray: they share the letter, so only the green look is ever shown.
     models.push_back(locomotive("LF2", "Swift", Service::Passenger,
-                                abilities::Passing_6stops_getting2_times_more, 1200, 4, 5.2f,
+                                abilities::Passing_6stops_getting2_times_more, 5.2f,
                                 Shape::ElectricLoco,
                                 {{C::Red, {0.80f, 0.18f, 0.20f, 1}},
                                  {C::Green, {0.18f, 0.58f, 0.36f, 1}},
                                  {C::Gray, {0.62f, 0.64f, 0.68f, 1}}}));
     models.push_back(locomotive("LF3", "Bulldog", Service::Cargo,
-                                abilities::Passing_6stops_getting2_times_more, 2000, 6, 4.8f,
+                                abilities::Passing_6stops_getting2_times_more, 4.8f,
                                 Shape::DieselCabUnit,
                                 {{C::Blue, {0.12f, 0.22f, 0.50f, 1}},
                                  {C::Orange, {0.86f, 0.36f, 0.08f, 1}},
                                  {C::Yellow, {0.92f, 0.72f, 0.10f, 1}}}));
     models.back().passesBehindMenu = true;
 
-    models.push_back(wagon("WF0", "Coach", Service::Passenger, 0, 0, 3.8f, Shape::Coach,
-                           {0.52f, 0.16f, 0.14f, 1}));
-    models.push_back(wagon("WF1", "Boxcar", Service::Cargo, 300, 1, 4.0f, Shape::Boxcar, {},
+    models.push_back(
+        wagon("WF0", "Coach", Service::Passenger, 3.8f, Shape::Coach, {0.52f, 0.16f, 0.14f, 1}));
+    models.push_back(wagon("WF1", "Boxcar", Service::Cargo, 4.0f, Shape::Boxcar, {},
                            {{C::Red, {0.62f, 0.20f, 0.14f, 1}},
                             {C::Orange, {0.80f, 0.44f, 0.16f, 1}},
                             {C::Gray, {0.40f, 0.42f, 0.44f, 1}}}));
     models.back().passesBehindMenu = true;
     models.push_back(
-        wagon("WF2", "Tanker", Service::Cargo, 450, 2, 3.6f, Shape::TankWagon, {},
+        wagon("WF2", "Tanker", Service::Cargo, 3.6f, Shape::TankWagon, {},
               {{C::Gray, {0.70f, 0.72f, 0.74f, 1}}, {C::Yellow, {0.94f, 0.78f, 0.22f, 1}}}));
     models.back().passesBehindMenu = true;
-    models.push_back(wagon("WF3", "Coal Hopper", Service::Cargo, 350, 3, 3.4f, Shape::CoalHopper,
+    models.push_back(wagon("WF3", "Coal Hopper", Service::Cargo, 3.4f, Shape::CoalHopper,
                            {0.30f, 0.31f, 0.34f, 1}));
     models.back().passesBehindMenu = true;
-    models.push_back(wagon("WF4", "Timber Flat", Service::Cargo, 400, 3, 4.2f, Shape::LogFlat,
+    models.push_back(wagon("WF4", "Timber Flat", Service::Cargo, 4.2f, Shape::LogFlat,
                            {0.44f, 0.30f, 0.20f, 1}));
     models.back().passesBehindMenu = true;
+    for (ModelEntry& m : models) applyShopTerms(m);
     return models;
 }
 
@@ -113,6 +155,24 @@ char colorLetter(AllColors color) {
 const std::vector<ModelEntry>& catalogueModels() {
     static const std::vector<ModelEntry> models = buildCatalogue();
     return models;
+}
+
+// A video pays about what a beginner's run does; the bigger offer opens once runs pay more.
+const std::vector<CoinOffer>& shopCoinOffers() {
+    static const std::vector<CoinOffer> offers = {
+        {"Coins40", "Handful of coins", "Watch a short video for 40 coins.", 40, 0},
+        {"Coins100", "Bag of coins", "Watch a short video for 100 coins.", 100, 4},
+    };
+    return offers;
+}
+
+// Only the meadow line runs today; the others are shown with their future price and level.
+const std::vector<MapOffer>& shopMaps() {
+    static const std::vector<MapOffer> maps = {
+        {"MapMeadow", "Meadow Line", "Fields, woods and little stations.", 0, 0},
+        {"MapMountain", "Mountain Pass", "Tunnels and viaducts. Coming soon.", 3000, 8},
+    };
+    return maps;
 }
 
 const ModelEntry* findModel(std::string_view modelId) {

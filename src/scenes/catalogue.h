@@ -45,14 +45,17 @@ struct Livery {
 };
 
 struct ModelEntry {
-    std::string id;    // the model identifier, "LF0"
-    std::string name;  // shown in the depot and the shop
+    std::string id;           // the model identifier, "LF0"
+    std::string productId;    // what the shop sells and the key of the owned count, "LF0B"
+    std::string name;         // shown in the depot and the shop
+    std::string description;  // the shop's line about it
     LW element = LW::Locomotive;
     Service service = Service::Passenger;
     abilities ability = abilities::No;
-    int price = 0;
-    int levelNeeded = 0;
-    float length = 4;  // along the track, buffer to buffer
+    int price = 0;        // the first copy, in coins
+    int priceSecond = 0;  // the second copy
+    int levelNeeded = 0;  // the player level from which the shop sells it
+    float length = 4;     // along the track, buffer to buffer
     Shape shape = Shape::Coach;
     Color plainBody;                // the body paint of a model without colours
     std::vector<Livery> liveries;   // in colour order; empty: the model has no colours
@@ -63,6 +66,24 @@ struct ModelEntry {
 
 // Every model, locomotives first, in the order the depot and the shop list them.
 const std::vector<ModelEntry>& catalogueModels();
+
+// The shop's other offers: coins for watching a video, and the maps the line will run through.
+struct CoinOffer {
+    std::string id;  // never owned; only tells the offers apart
+    std::string name;
+    std::string description;
+    int coins = 0;
+    int levelNeeded = 0;
+};
+struct MapOffer {
+    std::string id;
+    std::string name;
+    std::string description;
+    int price = 0;  // shown, never charged: maps are not sold yet
+    int levelNeeded = 0;
+};
+const std::vector<CoinOffer>& shopCoinOffers();
+const std::vector<MapOffer>& shopMaps();
 
 const ModelEntry* findModel(std::string_view modelId);
 

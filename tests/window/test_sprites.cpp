@@ -13,8 +13,10 @@
 namespace rs {
 namespace {
 
-constexpr SpriteShape kAllShapes[] = {SpriteShape::Round, SpriteShape::Panel, SpriteShape::Circle,
-                                      SpriteShape::Check, SpriteShape::ArrowLeft};
+constexpr SpriteShape kAllShapes[] = {
+    SpriteShape::Round, SpriteShape::Panel,     SpriteShape::Circle,
+    SpriteShape::Check, SpriteShape::ArrowLeft, SpriteShape::Coin,
+    SpriteShape::Lock,  SpriteShape::Video,     SpriteShape::Question};
 
 const char* nameOf(SpriteShape shape) {
     switch (shape) {
@@ -28,6 +30,14 @@ const char* nameOf(SpriteShape shape) {
             return "check";
         case SpriteShape::ArrowLeft:
             return "arrow-left";
+        case SpriteShape::Coin:
+            return "coin";
+        case SpriteShape::Lock:
+            return "lock";
+        case SpriteShape::Video:
+            return "video";
+        case SpriteShape::Question:
+            return "question";
     }
     return "?";
 }
@@ -141,6 +151,23 @@ TEST(SpritePixels, IconsAreStrokesThroughTheirPoints) {
          SpriteShape::ArrowLeft,
          {{0.22f, 0.5f}, {0.5f, 0.5f}, {0.78f, 0.5f}, {0.33f, 0.37f}, {0.33f, 0.63f}},
          {{0.5f, 0.3f}, {0.5f, 0.7f}, {0.1f, 0.5f}, {0.9f, 0.5f}}},
+        // The coin's groove, the lock's keyhole and the play triangle are cut out of the shape.
+        {"coin",
+         SpriteShape::Coin,
+         {{0.5f, 0.5f}, {0.5f, 0.1f}, {0.12f, 0.5f}},
+         {{0.5f, 0.17f}, {0.83f, 0.5f}, {0.02f, 0.02f}}},
+        {"lock",
+         SpriteShape::Lock,
+         {{0.25f, 0.8f}, {0.5f, 0.24f}, {0.31f, 0.45f}},
+         {{0.5f, 0.66f}, {0.5f, 0.42f}, {0.05f, 0.3f}}},
+        {"video",
+         SpriteShape::Video,
+         {{0.15f, 0.5f}, {0.5f, 0.25f}, {0.8f, 0.7f}},
+         {{0.48f, 0.5f}, {0.5f, 0.1f}, {0.5f, 0.9f}}},
+        {"question",
+         SpriteShape::Question,
+         {{0.5f, 0.82f}, {0.5f, 0.16f}, {0.51f, 0.6f}},
+         {{0.5f, 0.72f}, {0.5f, 0.36f}, {0.2f, 0.8f}}},
     };
     for (const Case& c : cases) {
         Texels t(c.shape, 128);
@@ -170,6 +197,10 @@ TEST_F(SpriteSetTest, NamesEachSpriteWithItsFit) {
         {"circle", SpriteShape::Circle, SpriteFit::Stretch},
         {"check", SpriteShape::Check, SpriteFit::Icon},
         {"arrow-left", SpriteShape::ArrowLeft, SpriteFit::Icon},
+        {"coin", SpriteShape::Coin, SpriteFit::Icon},
+        {"lock", SpriteShape::Lock, SpriteFit::Icon},
+        {"video", SpriteShape::Video, SpriteFit::Icon},
+        {"question", SpriteShape::Question, SpriteFit::Icon},
     };
     for (const Case& c : cases) {
         const SpriteSet::Sprite* sprite = sprites.find(c.name);

@@ -39,6 +39,61 @@ float strokeDistance(P p, std::initializer_list<std::array<P, 2>> segments, floa
     return d - halfWidth;
 }
 
+float circleDistance(P p, P centre, float radius) {
+    return std::hypot(p.x - centre.x, p.y - centre.y) - radius;
+}
+
+float boxDistance(P p, P min, P max, float radius) {
+    float qx = std::abs(p.x - (min.x + max.x) * 0.5f) - ((max.x - min.x) * 0.5f - radius);
+    float qy = std::abs(p.y - (min.y + max.y) * 0.5f) - ((max.y - min.y) * 0.5f - radius);
+    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) -
+           radius;
+}
+
+// A coin: a disc with a groove around its face.
+float coinDistance(P p) {
+    float r = std::hypot(p.x - 0.5f, p.y - 0.5f);
+    float groove = std::abs(r - 0.33f) - 0.035f;
+    return std::max(r - 0.46f, -groove);
+}
+
+// A padlock: a shackle over a body with a keyhole.
+float lockDistance(P p) {
+    float shackle = p.y < 0.42f ? std::abs(circleDistance(p, {0.5f, 0.42f}, 0.19f)) - 0.06f
+                                : std::abs(std::abs(p.x - 0.5f) - 0.19f) - 0.06f;
+    if (p.y > 0.55f) shackle = 1;
+    float body = boxDistance(p, {0.18f, 0.48f}, {0.82f, 0.9f}, 0.08f);
+    float keyhole = circleDistance(p, {0.5f, 0.66f}, 0.07f);
+    return std::min(shackle, std::max(body, -keyhole));
+}
+
+// A screen with a play triangle cut out of it.
+float videoDistance(P p) {
+    float screen = boxDistance(p, {0.08f, 0.2f}, {0.92f, 0.8f}, 0.12f);
+    // The triangle as the largest of its three edges' signed distances.
+    const P v[3] = {{0.4f, 0.34f}, {0.68f, 0.5f}, {0.4f, 0.66f}};
+    float triangle = -1e9f;
+    for (int i = 0; i < 3; ++i) {
+        P a = v[i], b = v[(i + 1) % 3];
+        float ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        triangle = std::max(triangle, ((p.x - a.x) * ey - (p.y - a.y) * ex) / len);
+    }
+    return std::max(screen, -triangle);
+}
+
+float questionDistance(P p) {
+    float hook = strokeDistance(p,
+                                {{P{0.30f, 0.34f}, P{0.36f, 0.22f}},
+                                 {P{0.36f, 0.22f}, P{0.50f, 0.16f}},
+                                 {P{0.50f, 0.16f}, P{0.64f, 0.22f}},
+                                 {P{0.64f, 0.22f}, P{0.68f, 0.34f}},
+                                 {P{0.68f, 0.34f}, P{0.62f, 0.45f}},
+                                 {P{0.62f, 0.45f}, P{0.52f, 0.53f}},
+                                 {P{0.52f, 0.53f}, P{0.50f, 0.64f}}},
+                                0.07f);
+    return std::min(hook, circleDistance(p, {0.50f, 0.82f}, 0.08f));
+}
+
 // Signed distance, negative inside, in unit-square units.
 float shapeDistance(SpriteShape shape, P p) {
     switch (shape) {
@@ -56,6 +111,14 @@ float shapeDistance(SpriteShape shape, P p) {
                                    {P{0.20f, 0.50f}, P{0.46f, 0.24f}},
                                    {P{0.20f, 0.50f}, P{0.46f, 0.76f}}},
                                   0.07f);
+        case SpriteShape::Coin:
+            return coinDistance(p);
+        case SpriteShape::Lock:
+            return lockDistance(p);
+        case SpriteShape::Video:
+            return videoDistance(p);
+        case SpriteShape::Question:
+            return questionDistance(p);
     }
     return 1;
 }
@@ -80,6 +143,10 @@ SpriteFit fitOf(SpriteShape shape) {
             return SpriteFit::Stretch;
         case SpriteShape::Check:
         case SpriteShape::ArrowLeft:
+        case SpriteShape::Coin:
+        case SpriteShape::Lock:
+        case SpriteShape::Video:
+        case SpriteShape::Question:
             return SpriteFit::Icon;
     }
     return SpriteFit::Stretch;
@@ -113,7 +180,11 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
         {"panel", SpriteShape::Panel},
         {"circle", SpriteShape::Circle},
         {"check", SpriteShape::Check},
-        {"arrow-left", SpriteShape::ArrowLeft}};
+        {"arrow-left", SpriteShape::ArrowLeft},
+        {"coin", SpriteShape::Coin},
+        {"lock", SpriteShape::Lock},
+        {"video", SpriteShape::Video},
+        {"question", SpriteShape::Question}};
     for (auto [name, shape] : named) {
         Sprite sprite{shape, fitOf(shape), {}, {}};
         for (int size : kLevelSizes) {

@@ -10,7 +10,7 @@
 
 namespace rs {
 
-enum class SpriteShape { Round, Panel, Circle, Check, ArrowLeft };
+enum class SpriteShape { Round, Panel, Circle, Check, ArrowLeft, Coin, Lock, Video, Question };
 
 // How a sprite covers its quad: nine-slice keeps the corners round at any aspect, stretch fills
 // the rect, and icons keep their square shape centred in it.
