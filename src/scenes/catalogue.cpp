@@ -31,19 +31,20 @@ ModelEntry wagon(std::string id, std::string name, Service service, float length
     return m;
 }
 
-// What the shop asks for each model, and from which player level.
-//
-// A new player has 200 coins and a depot of 6 cells holding 3 (one Bluebell, two Coaches). A good
-// stop pays 1 coin at the first station level, one more for every 10 stops of the run, so a
-// beginner's run of 20 to 30 stops brings 30 to 60 coins and level 1 takes 80 good stops. So:
-// - the Boxcar is on sale from the start for less than the starting coins: the first purchase
-//   needs no saving up, and with the second Bluebell three purchases fill the first depot;
-// - every next wagon costs two to four good runs and opens one level later, so there is always
-//   one thing to save for that the player can already buy;
-// - locomotives cost about three wagons each and open every second level; their abilities
-//   (which need braking upgrades as well) pay the difference back over many runs;
-// - the second copy costs a quarter more than the first: the first copy adds a model, the
-//   second only doubles it.
+// What the shop asks for each model, and from which player level. The economy these prices fit
+// is described at the top of progression_data.cpp: a typical run pays about 21 coins at the
+// first station level, a new player starts with 200, level 1 comes during the 6th run and pays
+// 150, level 2 during the 12th.
+// - The Boxcar is on sale from the start at 250: a newcomer cannot quite pay for it at once
+//   (a video offer or a few runs close the gap), and buys it in the first session.
+// - Each level up to 4 opens something: the Tanker at 1, the first new locomotive at 2 (600,
+//   about what a saver holds then), two wagons at 3, the fast locomotive at 4. A wagon costs
+//   a few runs' pay; a locomotive two to three wagons, since its ability (once its braking is
+//   upgraded) pays it back over many runs.
+// - The second copy costs a fifth to a quarter more than the first: the first adds a model to
+//   the depot, the second only doubles it.
+// - The first depot has 6 cells and a new player owns 3, so three purchases fill it; then the
+//   station upgrade to level 3 (15 cells) is the next thing to save for.
 struct ShopTerms {
     const char* id;
     const char* productId;  // the first-run train's Bluebell is the blue one
@@ -52,15 +53,15 @@ struct ShopTerms {
 };
 
 constexpr ShopTerms kShopTerms[] = {
-    {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 250, 0},
+    {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 400, 0},
     {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 600, 750, 2},
     {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 1200, 1500, 4},
     {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 2000, 2500, 6},
-    {"WF0", "WF0", "The coach every train starts with.", 0, 100, 0},
-    {"WF1", "WF1R", "A closed van for goods of every kind.", 150, 190, 0},
-    {"WF2", "WF2G", "Carries oil along the line.", 240, 300, 1},
-    {"WF3", "WF3", "Heaped with coal for the engines.", 320, 400, 2},
-    {"WF4", "WF4", "Logs from the forest to the mills.", 400, 500, 3},
+    {"WF0", "WF0", "The coach every train starts with.", 0, 150, 0},
+    {"WF1", "WF1R", "A closed van for goods of every kind.", 250, 300, 0},
+    {"WF2", "WF2G", "Carries oil along the line.", 320, 380, 1},
+    {"WF3", "WF3", "Heaped with coal for the engines.", 400, 480, 3},
+    {"WF4", "WF4", "Logs from the forest to the mills.", 450, 540, 3},
 };
 
 void applyShopTerms(ModelEntry& model) {
@@ -157,7 +158,7 @@ const std::vector<ModelEntry>& catalogueModels() {
     return models;
 }
 
-// A video pays about what a beginner's run does; the bigger offer opens once runs pay more.
+// A video pays about two beginner's runs; the bigger offer opens at level 5, when runs pay more.
 const std::vector<CoinOffer>& shopCoinOffers() {
     static const std::vector<CoinOffer> offers = {
         {"Coins40", "Handful of coins", "Watch a short video for 40 coins.", 40, 0},

@@ -56,7 +56,7 @@ Object& buyButton(Engine& engine, Object& cell) {
     noTaps(gloss);
     auto& button = b.addComponent<ButtonCell>();
     button.Sound = pressSound(engine);
-    button.SoundLowLevel = oneShotSoundTemplate(engine, ClipId::Error, 0.5f);
+    button.SoundLowLevel = oneShotSoundTemplate(engine, ClipId::Error);
     button.SoundError = oneShotSoundTemplate(engine, ClipId::Error);
     button.DefaultSpriteUnlocked = button.InputSpriteUnlocked = button.InputSpriteLocked = "round";
     button.DefaultColorUnlocked = kBuy;
@@ -178,7 +178,8 @@ ScrollingShop& addList(Engine& engine, Scene& scene) {
     auto& scroll = view.addComponent<ScrollView>();
     scroll.horizontal = false;
     scroll.vertical = true;
-    scroll.inertia = false;
+    scroll.inertia = false;  // on while a drag lasts and after it, off at the ends
+    scroll.movement = ScrollView::Movement::Elastic;
     Object& content = view.createChild("Content");
     auto& rect = content.addComponent<RectTransform>();
     rect.anchorMin = {0, 1};

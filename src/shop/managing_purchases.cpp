@@ -3,6 +3,7 @@
 
 #include "core/player_state.h"
 #include "menu/sound_button.h"
+#include "menu/transition_between_scenes.h"
 #include "platform/engine.h"
 #include "run/controller_money.h"
 #include "shop/cell_shop.h"
@@ -99,9 +100,14 @@ void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbu
     log.error("Недостаточно денег");
 }
 
+bool ManagingPurchases::leaving() const {
+    TransitionBetweenScenes* fade = findSceneTransition(engine());
+    return fade && fade->direction() == 1;
+}
+
 void ManagingPurchases::watchVideoForCoins(int PlusNum) {
     // One video at a time: a click while one loads or plays asks for nothing more.
-    if (videoUnderWay_) return;
+    if (videoUnderWay_ || leaving()) return;
     videoUnderWay_ = true;
     Ref<ManagingPurchases> self = this;
     Engine* e = &engine();
@@ -116,8 +122,11 @@ void ManagingPurchases::watchVideoForCoins(int PlusNum) {
             return;
         }
         e->log().info("RewardedAds loaded");
-        // The shop was left while the video loaded: nobody is there to be rewarded.
-        if (!buyer) return;
+        // The shop is being left: a video now would end in another scene, its reward with it.
+        if (!buyer || buyer->leaving()) {
+            if (buyer) buyer->videoUnderWay_ = false;
+            return;
+        }
         e->ads().showRewardedVideo([e, self, PlusNum](AdsService::ShowResult result) {
             if (ManagingPurchases* b = self.get())
                 b->videoClosed(PlusNum, result == AdsService::ShowResult::Finished);

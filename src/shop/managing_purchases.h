@@ -38,6 +38,8 @@ private:
     void buyWithCoins(Object& cell, float Price, Vec3 posbutton);
     void watchVideoForCoins(int PlusNum);
     void videoClosed(int PlusNum, bool finished);
+    // The scene is fading out towards another one.
+    bool leaving() const;
 
     Ref<ControllerCells> ControllerCellsScript;
     Ref<ControllerMoney> ControllerMoneyScript;

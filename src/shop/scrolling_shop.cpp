@@ -108,6 +108,7 @@ float ScrollingShop::bottomEnd() const {
 
 void ScrollingShop::fixedUpdate() {
     if (!contentRect || !scrollRect) return;
+    // A list let go in the middle glides on; at the top or the bottom it stops.
     float y = contentRect->anchoredPosition().y;
     if (!isScrolling && (y >= bottomEnd() || y <= 0)) scrollRect->inertia = false;
     float best = std::numeric_limits<float>::max();
@@ -120,17 +121,6 @@ void ScrollingShop::fixedUpdate() {
     }
     if (std::abs(scrollRect->velocity.y) <= kVelocityLimit && !isScrolling && SelectedPanId == 0)
         SelectedPanId = 1;
-}
-
-void ScrollingShop::lateUpdate() {
-    if (!contentRect || !scrollRect) return;
-    if (scrollRect->dragging() != isScrolling) Scrolling(scrollRect->dragging());
-    Vec2 at = contentRect->anchoredPosition();
-    float held = std::clamp(at.y, 0.0f, bottomEnd());
-    if (held == at.y) return;
-    contentRect->setAnchoredPosition({at.x, held});
-    scrollRect->velocity = {};
-    if (!isScrolling) scrollRect->inertia = false;
 }
 
 void ScrollingShop::fields(FieldVisitor& v) {

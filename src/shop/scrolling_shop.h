@@ -1,4 +1,4 @@
-// The shop's list: built once from the catalogue's sections, dragged freely, held at its ends.
+// The shop's list: built once from the catalogue's sections, dragged freely, stopped at its ends.
 #pragma once
 
 #include <string>
@@ -33,9 +33,9 @@ public:
     void Scrolling(bool scroll);
 
     void awake() override;
+    void dragBegin() override { Scrolling(true); }
+    void dragEnd() override { Scrolling(false); }
     void fixedUpdate() override;
-    // After the scroll view has glided this frame: the list never runs past an end.
-    void lateUpdate() override;
     void fields(FieldVisitor& v) override;
 
     const std::vector<Ref<Object>>& cells() const { return instsPans; }
@@ -43,6 +43,7 @@ public:
     const std::vector<Vec2>& snapPoints() const { return pansPos; }
     // The content's furthest scroll: its y that brings the list's end to the bottom of the view.
     float bottomEnd() const;
+    bool scrolling() const { return isScrolling; }
 
 private:
     void build();
