@@ -2,7 +2,7 @@
 
 RAILSTOP_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsqlite3-dev
+    libsdl2-dev libsdl2-ttf-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
 )

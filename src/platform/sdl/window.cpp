@@ -8,8 +8,8 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/image_writer.h"
 #include "platform/log.h"
+#include "platform/png_file.h"
 #include "platform/sdl/renderer.h"
 
 namespace rs {
@@ -107,6 +107,15 @@ bool hasExtension(const std::string& path, std::string_view lowerCaseExtension) 
                       [](char wanted, char got) {
                           return wanted == std::tolower(static_cast<unsigned char>(got));
                       });
+}
+
+// SDL writes BMP itself; returns "" on success, else SDL's reason.
+std::string writeBmp(const std::string& path, int w, int h, std::vector<uint8_t>& rgba) {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (!surface || SDL_SaveBMP(surface.get(), path.c_str()) != 0) return SDL_GetError();
+    return "";
 }
 
 class SdlWindow final : public Window {
@@ -345,13 +354,15 @@ bool SdlWindow::saveScreenshot(const std::string& path) {
     }
     auto rgba = readLastFrame();
     if (!rgba) return false;
-    bool saved = png ? writePng(path, pixelWidth_, pixelHeight_, *rgba)
-                     : writeBmp(path, pixelWidth_, pixelHeight_, *rgba);
-    if (saved)
-        log_.info("screenshot saved to " + path);
-    else
-        log_.error("cannot write the screenshot " + path);
-    return saved;
+    std::string failure = png ? writePng(path, pixelWidth_, pixelHeight_, *rgba)
+                              : writeBmp(path, pixelWidth_, pixelHeight_, *rgba);
+    if (!failure.empty()) {
+        log_.error("cannot write the screenshot " + path + ": " + failure);
+        return false;
+    }
+    log_.info("screenshot saved to " + path + " (" + std::to_string(pixelWidth_) + "x" +
+              std::to_string(pixelHeight_) + ")");
+    return true;
 }
 
 }  // namespace
