@@ -1,6 +1,9 @@
 // Triggers from overlapping boxes, and taps on colliders and interface elements.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+
 #include "engine_fixture.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -110,6 +113,138 @@ TEST_F(TriggerTest, ADisabledColliderLeavesAndNoLongerEnters) {
     mover->getComponent<BoxCollider>()->enabled = true;
     frames(3);
     EXPECT_EQ(countOf("zone:enter"), 1);
+}
+
+// Overlaps are kept from step to step and only what changed is tested again: every kind of change
+// that brings a box standing still into a zone standing still has to be noticed.
+struct StillBoxChange {
+    const char* what;
+    std::function<void(Object& zone, Object& mover)> before;  // the scene before the first frame
+    std::function<void(Object& zone, Object& mover)> change;
+};
+
+void PrintTo(const StillBoxChange& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// Puts `mover` `depth` parents down; returns the topmost.
+Object& deepUnder(Object& mover, int depth) {
+    Object* top = &mover;
+    for (int i = 0; i < depth; ++i) {
+        Object& holder = mover.owner().create("Holder");
+        top->setParent(&holder, true);
+        top = &holder;
+    }
+    return *top;
+}
+
+Object& topOf(Object& o) {
+    Object* top = &o;
+    while (top->parent()) top = top->parent();
+    return *top;
+}
+
+void moverAt(Object& mover, Vec3 at) {
+    mover.transform().localPosition = at;
+}
+
+const StillBoxChange kStillBoxChanges[] = {
+    {"the mover's box grows into the zone",
+     [](Object&, Object& m) {
+         moverAt(m, {0, 0, -7});
+     },
+     [](Object&, Object& m) {
+         m.getComponent<BoxCollider>()->size = {1, 1, 6};
+     }},
+    {"the mover's box is shifted into the zone",
+     [](Object&, Object& m) {
+         moverAt(m, {0, 0, -7});
+     },
+     [](Object&, Object& m) {
+         m.getComponent<BoxCollider>()->center = {0, 0, 4};
+     }},
+    {"the zone's scale reaches the mover",
+     [](Object&, Object& m) {
+         moverAt(m, {0, 0, -7});
+     },
+     [](Object& z, Object&) {
+         z.transform().localScale = {2, 1, 1};
+     }},
+    {"the zone turns onto the mover",
+     [](Object&, Object& m) {
+         moverAt(m, {4.5f, 0, 0});
+     },
+     [](Object& z, Object&) { z.transform().localRotation = Quat::yaw(0); }},
+    {"the mover's parent carries it in",
+     [](Object&, Object& m) {
+         deepUnder(m, 1).transform().localPosition = {0, 0, -20};
+     },
+     [](Object&, Object& m) {
+         topOf(m).transform().localPosition = {0, 0, 20};
+     }},
+    {"a far ancestor carries it in",
+     [](Object&, Object& m) {
+         deepUnder(m, 8).transform().localPosition = {0, 0, -20};
+     },
+     [](Object&, Object& m) {
+         topOf(m).transform().localPosition = {0, 0, 20};
+     }},
+    {"the mover is handed to a parent standing in the zone",
+     [](Object&, Object& m) {
+         moverAt(m, {0, 0, -20});
+     },
+     [](Object&, Object& m) {
+         Object& carrier = m.owner().create("Carrier");
+         carrier.transform().localPosition = {0, 0, 20};
+         m.setParent(&carrier, false);
+     }},
+    {"the mover wakes up inside the zone",
+     [](Object&, Object& m) {
+         moverAt(m, {0, 0, 0});
+         m.setActive(false);
+     },
+     [](Object&, Object& m) { m.setActive(true); }},
+};
+
+class StillBoxTest : public TriggerTest, public ::testing::WithParamInterface<StillBoxChange> {};
+
+TEST_P(StillBoxTest, BothAreToldOnceOfTheOverlap) {
+    const StillBoxChange& c = GetParam();
+    c.before(*zone, *mover);
+    frames(3);
+    ASSERT_EQ(countOf("zone:enter"), 0) << "the boxes start apart";
+    c.change(*zone, *mover);
+    frames(3);
+    EXPECT_EQ(countOf("zone:enter"), 1);
+    EXPECT_EQ(countOf("mover:enter"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillBoxTest, ::testing::ValuesIn(kStillBoxChanges),
+                         [](const ::testing::TestParamInfo<StillBoxChange>& param) {
+                             std::string name;
+                             for (const char* p = param.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
+    mover->transform().localPosition = {0, 0, 0};
+    frames(3);
+    ASSERT_EQ(countOf("zone:enter"), 1);
+    zone->getComponent<BoxCollider>()->isTrigger = false;
+    frames(3);
+    EXPECT_EQ(countOf("zone:leave"), 1);
+    zone->getComponent<BoxCollider>()->isTrigger = true;
+    frames(3);
+    EXPECT_EQ(countOf("zone:enter"), 2);
+}
+
+TEST_F(TriggerTest, StillBoxesThatOverlapAreToldOnce) {
+    mover->transform().localPosition = {0, 0, 0};
+    frames(30);
+    EXPECT_EQ(countOf("zone:enter"), 1);
+    EXPECT_EQ(countOf("mover:enter"), 1);
+    EXPECT_EQ(countOf("zone:leave"), 0);
 }
 
 class TapTest : public OverlapTest {

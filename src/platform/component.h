@@ -105,6 +105,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class ObjectList;
+    friend class TriggerContacts;
 
     Object* object_ = nullptr;
     const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it

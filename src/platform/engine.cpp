@@ -258,6 +258,7 @@ void Engine::refreshLive() {
             if (!c->passive()) live_.behaviours.push_back(c.get());
         }
     }
+    contacts_.adopt(live_.colliders);
 }
 
 bool Engine::callable(const Component& c) {
@@ -325,82 +326,11 @@ void tellBoth(BoxCollider& a, BoxCollider& b, bool entering) {
 
 }  // namespace
 
-namespace {
-
-using PairKey = std::pair<const LifeToken*, const LifeToken*>;
-
-PairKey keyOf(const BoxCollider& a, const BoxCollider& b) {
-    const LifeToken* x = a.life().get();
-    const LifeToken* y = b.life().get();
-    return x < y ? PairKey{x, y} : PairKey{y, x};
-}
-
-}  // namespace
-
 void Engine::detectTriggers() {
     refreshLive();
-    std::vector<BoxCollider*> colliders;
-    for (BoxCollider* box : live_.colliders)
-        if (box->live() && !box->object().pendingRemoval_) colliders.push_back(box);
-    std::vector<WorldBox> boxes;
-    boxes.reserve(colliders.size());
-    for (BoxCollider* c : colliders) boxes.push_back(c->worldBox());
-
-    // Sweep along z, where the track runs: only boxes whose spans meet there are compared.
-    std::vector<std::size_t> order(colliders.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return boxes[a].aabbMin.z < boxes[b].aabbMin.z;
-    });
-    std::vector<std::pair<std::size_t, std::size_t>> found;
-    for (std::size_t a = 0; a < order.size(); ++a) {
-        std::size_t i = order[a];
-        for (std::size_t b = a + 1; b < order.size(); ++b) {
-            std::size_t j = order[b];
-            if (boxes[j].aabbMin.z > boxes[i].aabbMax.z) break;
-            BoxCollider& ci = *colliders[i];
-            BoxCollider& cj = *colliders[j];
-            if (!ci.isTrigger && !cj.isTrigger) continue;
-            if (&ci.object() == &cj.object() || !overlaps(boxes[i], boxes[j])) continue;
-            // The trigger first; two triggers in creation order.
-            bool iFirst = ci.isTrigger && (!cj.isTrigger || i < j);
-            found.push_back(iFirst ? std::pair{i, j} : std::pair{j, i});
-        }
-    }
-    // Notifications go out in creation order, whatever order the sweep found the pairs in.
-    std::sort(found.begin(), found.end());
-    std::vector<Overlap> now;
-    now.reserve(found.size());
-    std::vector<PairKey> nowKeys;
-    nowKeys.reserve(found.size());
-    for (auto [i, j] : found) {
-        now.push_back({colliders[i], colliders[j]});
-        nowKeys.push_back(keyOf(*colliders[i], *colliders[j]));
-    }
-    std::sort(nowKeys.begin(), nowKeys.end());
-
-    std::vector<Overlap> before = std::move(overlaps_);
-    // A collider that went away has no one left to tell; only live pairs are compared.
-    std::erase_if(before, [](const Overlap& o) { return !o.trigger || !o.other; });
-    std::vector<PairKey> beforeKeys;
-    beforeKeys.reserve(before.size());
-    for (const Overlap& o : before) beforeKeys.push_back(keyOf(*o.trigger, *o.other));
-    std::sort(beforeKeys.begin(), beforeKeys.end());
-    overlaps_ = now;
-
-    for (const Overlap& pair : before) {
-        if (!pair.trigger || !pair.other) continue;  // gone during an earlier notification
-        if (std::binary_search(nowKeys.begin(), nowKeys.end(), keyOf(*pair.trigger, *pair.other)))
-            continue;
-        tellBoth(*pair.trigger, *pair.other, false);
-    }
-    for (const Overlap& pair : now) {
-        if (!pair.trigger || !pair.other) continue;
-        if (std::binary_search(beforeKeys.begin(), beforeKeys.end(),
-                               keyOf(*pair.trigger, *pair.other)))
-            continue;
-        tellBoth(*pair.trigger, *pair.other, true);
-    }
+    contacts_.step();
+    for (auto [trigger, other] : contacts_.leaving()) tellBoth(*trigger, *other, false);
+    for (auto [trigger, other] : contacts_.entering()) tellBoth(*trigger, *other, true);
 }
 
 void Engine::stepSequences() {
@@ -444,7 +374,7 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     scene_->sweep();
     scene_ = std::move(next);
     live_ = LiveLists{};  // a new scene may reuse the old one's address
-    overlaps_.clear();
+    contacts_.clear();
     tweens_.clear();
     pressed_.reset();
     hovered_.reset();

@@ -42,6 +42,7 @@
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/templates.h"
+#include "platform/trigger_contacts.h"
 #include "platform/tween.h"
 
 namespace rs {
@@ -231,10 +232,7 @@ private:
     Vec2 pressPoint_;
     bool clickEligible_ = true;
     Ref<Object> tapArea_;
-    struct Overlap {
-        Ref<BoxCollider> trigger, other;
-    };
-    std::vector<Overlap> overlaps_;
+    TriggerContacts contacts_;
     struct LiveLists {
         const Scene* scene = nullptr;
         unsigned long long version = ~0ull;
