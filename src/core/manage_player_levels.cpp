@@ -26,8 +26,10 @@ void ManagePlayerLevels::CheckLevel() {
     int level = store.getInt(keys::kLevelPlayer);
     if (level >= MaxLevel) return;
     const std::string key = std::to_string(level);
+    // Read once: every entry of the level is granted in the same check.
+    if (store.getString(key) == kOpen) return;
     for (const Cells& cell : cells) {
-        if (cell.level != level || store.getString(key) == kOpen) continue;
+        if (cell.level != level) continue;
         bool queued = panelNewLevel && ActivationPanelsScript &&
                       ActivationPanelsScript->AddPanel(*panelNewLevel);
         if (buttonPlay) buttonPlay->setActive(false);

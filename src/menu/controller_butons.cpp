@@ -27,13 +27,14 @@ void ControllerButons::start() {
         if (image) image->sprite = DefaultButton;
         animationButton(0);
     }
+    // Play shows unless a reward panel waits, even in the frame before the first update.
     if (PanelUpgrades && ButtonPlay) {
         PanelUpgrades->setActive(false);
-        ButtonPlay->setActive(true);
+        ButtonPlay->setActive(!levelUpShowing());
     }
     if (PanelSettings && ButtonPlay) {
         PanelSettings->setActive(false);
-        ButtonPlay->setActive(true);
+        ButtonPlay->setActive(!levelUpShowing());
     }
     childrenButton = directChildRects(object());
 }

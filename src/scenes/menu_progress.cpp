@@ -138,9 +138,9 @@ void dailyPanel(Engine& engine, Scene& scene, const MenuParts& parts, Activation
     manage.coinsText =
         text(p.card, "Text Coins", "", kCentre, {0, -80}, {780, 90}, 64, palette::kGold)
             .getComponent<Text>();
-    manage.descriptionText =
-        text(p.card, "Text Description", "", kCentre, {0, -180}, {780, 100}, 44, palette::kWhite)
-            .getComponent<Text>();
+    manage.descriptionText = text(p.card, "Text Daily Description", "", kCentre, {0, -180},
+                                  {780, 100}, 44, palette::kWhite)
+                                 .getComponent<Text>();
     manage.ControllerMoneyScript = money;
     okButton<ButtonOkDailyReward>(engine, p.card, "Button Ok (Daily Reward)", p.root.name,
                                   parts.play, queue);
@@ -165,9 +165,9 @@ ManagePlayerLevels& newLevelPanel(Engine& engine, Scene& scene, const MenuParts&
         image(p.card, "Image Gift", kCentre, {0, 110}, {240, 240}, palette::kGold, "circle");
     gift.getComponent<Image>()->raycastTarget = false;
     levels.GIFTImage = gift.getComponent<Image>();
-    levels.DescriptionText =
-        text(p.card, "Text Description", "", kCentre, {0, -120}, {780, 220}, 46, palette::kWhite)
-            .getComponent<Text>();
+    levels.DescriptionText = text(p.card, "Text Level Description", "", kCentre, {0, -120},
+                                  {780, 220}, 46, palette::kWhite)
+                                 .getComponent<Text>();
     levels.SoundNewLevel = oneShotSoundTemplate(engine, ClipId::LevelUp);
     levels.ControllerMoneyScript = money;
     levels.ActivationPanelsScript = queue;
