@@ -132,9 +132,9 @@ struct Damaged {
     const char* why;
 };
 
-class DamagedSaveTest : public ::testing::TestWithParam<Damaged> {};
+class DamagedExperienceTest : public ::testing::TestWithParam<Damaged> {};
 
-TEST_P(DamagedSaveTest, OnePointFromADamagedSaveLeavesSoundValues) {
+TEST_P(DamagedExperienceTest, OnePointFromADamagedSaveLeavesSoundValues) {
     const Damaged& c = GetParam();
     ProgressMenu menu;
     menu.setSave(c.level, c.experience, c.maxExperience);
@@ -149,7 +149,7 @@ TEST_P(DamagedSaveTest, OnePointFromADamagedSaveLeavesSoundValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Saves, DamagedSaveTest,
+    Saves, DamagedExperienceTest,
     ::testing::Values(
         Damaged{0, -5, 80, 0, 1, 80, "points below zero count from zero"},
         Damaged{0, 200, 80, 1, 0, 90, "points beyond the need fill the bar"},
