@@ -4,6 +4,7 @@
 #include "run/controller_money.h"
 #include "scenes/back_frame.h"
 #include "scenes/catalogue.h"
+#include "scenes/model_pictures.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/sound_templates.h"
@@ -75,7 +76,7 @@ Object& cellTemplate(Engine& engine) {
     Object& back = image(cell, "Background", {0.5f, 0.5f}, {0, 0}, {1000, 300}, kCell, "panel");
     back.getComponent<Image>()->raycastTarget = true;  // a drag may start anywhere on a cell
     noTaps(image(cell, "Icon Frame", {0.5f, 0.5f}, {-345, 0}, {250, 250}, kIconFrame, "round"));
-    Object& icon = noTaps(image(cell, "Icon", {0.5f, 0.5f}, {-345, 5}, {200, 200}, {1, 1, 1, 1}));
+    Object& icon = noTaps(image(cell, "Icon", {0.5f, 0.5f}, {-345, 10}, {236, 190}, {1, 1, 1, 1}));
     Object& count = text(cell, "Text Count", "", {0.5f, 0.5f}, {-270, -95}, {120, 60}, 46,
                          palette::kGold, TextAlign::MiddleRight);
     count.setActive(false);  // shown for what can be owned
@@ -109,12 +110,14 @@ Object& headerTemplate(Engine& engine) {
     return header;
 }
 
-ControllerCells::Cell modelEntry(const ModelEntry& m) {
+ControllerCells::Cell modelEntry(Engine& engine, const ModelEntry& m) {
     ControllerCells::Cell c;
     c.NameIcon = m.name;
     c.Description = m.description;
-    c.sprite = "round";  // the model's picture, in its first colour
-    c.spriteTint = bodyColor(m, m.productId.size() > m.id.size() ? m.productId.back() : 0);
+    // The same picture as the depot's, in the colour the shop sells it in.
+    c.picture = modelPicture(engine, m.productId);
+    c.sprite = "round";  // stands in should the picture be missing
+    c.spriteTint = c.picture ? palette::kWhite : bodyColor(m, 0);
     c.priceOne = static_cast<float>(m.price);
     c.priceTwo = static_cast<float>(m.priceSecond);
     c.ID_product = m.productId;
@@ -124,7 +127,7 @@ ControllerCells::Cell modelEntry(const ModelEntry& m) {
 }
 
 // The catalogue as the shop lists it, from the one set of designer data.
-void fillCatalogue(ControllerCells& cells) {
+void fillCatalogue(Engine& engine, ControllerCells& cells) {
     cells.spritesCoins = "coin";
     cells.spriteLock = "lock";
     cells.spriteVideo = "video";
@@ -156,7 +159,7 @@ void fillCatalogue(ControllerCells& cells) {
     }
     for (const ModelEntry& m : catalogueModels())
         (m.element == LW::Locomotive ? cells.cell_locomotives : cells.cell_wagons)
-            .push_back(modelEntry(m));
+            .push_back(modelEntry(engine, m));
 }
 
 void addBalance(Object& ui, Scene& scene) {
@@ -212,7 +215,7 @@ void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
     ScrollingShop& list = addList(engine, scene);
     // Created after the list so that the list's cells exist when the catalogue is applied.
     auto& cells = scene.create("Controller Cells").addComponent<ControllerCells>();
-    fillCatalogue(cells);
+    fillCatalogue(engine, cells);
     list.ControllerCellsScript = cells;
     // Refusals for a full depot rise from the middle of the screen.
     Object& buyer = panel(ui, "Managing Purchases", {0.5f, 0.5f}, {0, 0}, {10, 10});

@@ -36,10 +36,11 @@ float CellShop::currentPrice() const {
     return shopOwnedCount(engine().store(), ID_product) > 0 ? PriceProductTwo : PriceProductOne;
 }
 
-void CellShop::ChangeIcon(const std::string& sprite, Color tint) {
+void CellShop::ChangeIcon(const std::string& sprite, Color tint, PicturePtr picture) {
     if (!Icon) return;
     Icon->sprite = sprite;
     Icon->color = tint;
+    Icon->picture = std::move(picture);
 }
 
 void CellShop::ChangeTextName(const std::string& text) {

@@ -48,7 +48,9 @@ public:
     // The price the next purchase charges: the second price once one copy is owned.
     float currentPrice() const;
 
-    void ChangeIcon(const std::string& sprite, Color tint = {1, 1, 1, 1});
+    // A picture, when there is one, is shown instead of the sprite.
+    void ChangeIcon(const std::string& sprite, Color tint = {1, 1, 1, 1},
+                    PicturePtr picture = nullptr);
     void ChangeTextName(const std::string& text);
     void ChangeTextDescription(const std::string& text);
     void ChangeCoinsSprite(const std::string& sprite);

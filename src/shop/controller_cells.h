@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/draw_list.h"
+#include "platform/picture.h"
 
 namespace rs {
 
@@ -20,8 +21,9 @@ public:
     struct Cell {
         std::string NameIcon;
         std::string Description;
-        std::string sprite;            // the product's picture while unlocked
-        Color spriteTint{1, 1, 1, 1};  // the picture's tint (a model's body paint)
+        std::string sprite;            // the product's icon while unlocked
+        Color spriteTint{1, 1, 1, 1};  // the icon's tint
+        PicturePtr picture;            // a model's picture, shown instead of the icon
         float priceOne = 0;            // while none is owned
         float priceTwo = 0;            // once one is owned
         bool watchingADS = false;      // a video offer: video icon, no count label
