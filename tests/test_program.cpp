@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "platform/log.h"
+#include "platform/settings_store.h"
 #include "run_binary.h"
 
 namespace rs {
@@ -79,6 +83,73 @@ TEST(ProgramTest, WhatTheStoreAndServiceSettingsLogAtStartUpIsPrinted) {
         setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+// --store naming something that is no save file is refused as it stands, with status 2.
+TEST(ProgramTest, AStorePathThatIsNotARegularFileIsRefusedWithStatusTwo) {
+    std::string dir = scratchDirectory();
+    std::filesystem::create_directories(dir + "/save.db");
+    std::ofstream(dir + "/save.db/keep.txt") << "mine";
+    auto run = runRailstop(headless(dir, "--at 0.1"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(
+        run.has("railstop: the save " + dir + "/save.db is not a regular file (it is a directory)"))
+        << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/save.db/keep.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A second copy on the same save says the game is already running and does not start.
+TEST(ProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsAlreadyRunning) {
+    std::string dir = scratchDirectory();
+    Log log;
+    OpenedStore first = openPlayerStore(dir + "/save.db", log);
+    ASSERT_NE(first.store, nullptr);
+    first.store->setString("StartGame", "start");
+    first.store->setInt("money_all", 4321);
+    auto run = runRailstop(headless(dir), "print int money_all\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.has("railstop: the game is already running (its save " + dir + "/save.db is in use)"))
+        << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.first("int "), "") << "the second copy must not play";
+    first.store.reset();
+    auto after = runRailstop(headless(dir), "print int money_all\n");
+    EXPECT_TRUE(after.has("int \"money_all\" 4321"));
+}
+
+// The player hears about a save that could not be read once, in the menu, with where it went.
+TEST(ProgramTest, TheMenuTellsThePlayerOnceWhereAnUnreadableSaveWasKept) {
+    std::string dir = scratchDirectory();
+    std::ofstream(dir + "/save.db") << "coins=12\n";
+    auto run = runRailstop(headless(dir),
+                           "frames 1\n"
+                           "print active \"Save Notice\"\n"
+                           "print text \"Save Notice Text\"\n"
+                           "tap \"Save Notice\"\n"
+                           "print active \"Save Notice\"\n"
+                           "tap \"Button Shop\"\n"
+                           "wait 2\n"
+                           "key back\n"
+                           "wait 2\n"
+                           "print scene\n"
+                           "print active \"Save Notice\"\n");
+    ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+    std::vector<std::string> actives;
+    for (const auto& line : run.lines)
+        if (line.rfind("active \"Save Notice\"", 0) == 0) actives.push_back(line);
+    EXPECT_EQ(actives, (std::vector<std::string>{"active \"Save Notice\" true",
+                                                 "active \"Save Notice\" false",
+                                                 "active \"Save Notice\" false"}));
+    std::string text = run.first("text \"Save Notice Text\"");
+    EXPECT_NE(text.find("Your save could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find(dir + "/save.db.broken-"), std::string::npos) << text;
+    EXPECT_TRUE(run.has("scene \"Menu\""));
+    // A healthy save shows no notice.
+    auto healthy = runRailstop(headless(dir), "frames 1\nprint active \"Save Notice\"\n");
+    EXPECT_TRUE(healthy.has("active \"Save Notice\" false"));
 }
 
 // A wait or a frame count that would run for days is a typo: refused at once, with its line.

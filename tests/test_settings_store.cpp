@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,11 @@ std::string rawQueryText(const std::string& path, const std::string& sql) {
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return result;
+}
+
+bool mayExistAt(const std::string& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
 std::vector<std::string> linesAt(const LogCapture& capture, LogLevel level) {
@@ -521,23 +528,41 @@ TEST_F(SettingsStoreTest, DamageOnlyTheIntegrityCheckFindsIsMovedAside) {
     expectMovedAside(bytes, "quick_check");
 }
 
-TEST_F(SettingsStoreTest, ADirectoryAtThePathIsMovedAside) {
-    fs::create_directories(path_);
-    writeFile(path_ + "/inside.txt", "keep me");
-    LogCapture capture(log_);
-    {
-        auto store = open();
-        store->setInt("coins", 4);
+// Only a regular file or a missing path is opened: a directory, a device or a pipe named by
+// mistake is refused as it stands, never renamed or replaced by a database.
+TEST_F(SettingsStoreTest, AnythingButARegularFileIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a directory with contents",
+         [](const std::string& path) {
+             fs::create_directories(path);
+             writeFile(path + "/inside.txt", "keep me");
+         },
+         "it is a directory"},
+        {"a device node", [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+         "it is a device"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+         "it is a pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path_);
+        c.make(path_);
+        LogCapture capture(log_);
+        OpenedStore opened = openPlayerStore(path_, log_);
+        EXPECT_EQ(opened.store, nullptr);
+        EXPECT_EQ(opened.refusal, StoreRefusal::NotAFile);
+        EXPECT_EQ(opened.why, "the save " + path_ + " is not a regular file (" + c.why + ")");
+        EXPECT_TRUE(movedAside().empty());
+        EXPECT_FALSE(mayExistAt(path_ + "-wal"));
+        auto errors = linesAt(capture, LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(opened.why), std::string::npos);
     }
-    auto moved = movedAside();
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(readFile(dir_ + "/" + moved[0] + "/inside.txt"), "keep me");
-    auto warnings = linesAt(capture, LogLevel::Warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(path_), std::string::npos);
-    EXPECT_NE(warnings[0].find(dir_ + "/" + moved[0]), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(path_));
-    EXPECT_EQ(open()->getInt("coins"), 4);
 }
 
 TEST_F(SettingsStoreTest, AFileFromANewerGameIsMovedAsideUnchanged) {
@@ -664,21 +689,248 @@ TEST_F(SettingsStoreTest, AnOrphanedJournalIsMovedAsideNotApplied) {
 
 // ---- when nothing can be saved ----------------------------------------------------------------
 
-TEST_F(SettingsStoreTest, AFileInUseByAnotherStoreIsLeftAloneAndTheGameRunsFromMemory) {
+// A second copy of the game on the same save would play as a new player and lose what it earns:
+// it is refused, in this process as in another, and the first copy carries on unharmed.
+TEST_F(SettingsStoreTest, ASecondCopyOfTheGameOnTheSameSaveIsRefusedAsAlreadyRunning) {
     auto first = open();
     first->setInt("coins", 10);
     LogCapture capture(log_);
-    auto second = open();
+    OpenedStore second = openPlayerStore(path_, log_);
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_EQ(second.refusal, StoreRefusal::AlreadyRunning);
+    EXPECT_EQ(second.why,
+              "the game is already running: its save " + path_ + " is in use by another copy");
+    EXPECT_EQ(runInChild([&]() -> std::string {
+                  Log log;
+                  OpenedStore other = openPlayerStore(path_, log);
+                  return other.refusal == StoreRefusal::AlreadyRunning ? "" : "not refused";
+              }),
+              "");
     EXPECT_TRUE(movedAside().empty());
-    auto errors = linesAt(capture, LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(capture.lines);
-    EXPECT_NE(errors[0].find(path_), std::string::npos);
-    second->setInt("coins", 20);  // works, in memory
-    EXPECT_EQ(second->getInt("coins"), 20);
-    second.reset();
-    EXPECT_EQ(first->getInt("coins"), 10);
+    first->setInt("coins", 11);
     first.reset();
-    EXPECT_EQ(open()->getInt("coins"), 10);
+    auto reopened = open();  // the lock went with the first copy
+    EXPECT_EQ(reopened->getInt("coins"), 11);
+}
+
+// Busy, out of descriptors, a full disk: the file may be fine, so it stays where it is; the game
+// plays on from memory and, once the file opens, the save is whole again: its own values win
+// over a session that started blank, and a session on a new save is written into it.
+struct UnavailableCase {
+    const char* name;
+    bool saveHasValues;
+    // Runs in a child: makes the file unopenable, opens, plays, lifts the cause. "" on success.
+    std::function<std::string(const std::string& path, Log& log,
+                              const std::function<std::string(SettingsStore&)>& play)>
+        run;
+};
+
+class UnavailableStoreTest : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<UnavailableCase> {};
+
+std::string playBlank(SettingsStore& store) {
+    if (store.getInt("coins") != 0) return "the session did not start blank; ";
+    store.setInt("coins", 200);
+    store.setInt("new key", 5);
+    return "";
+}
+
+const UnavailableCase kUnavailableCases[] = {
+    {"Busy", true,
+     [](const std::string& path, Log& log, const auto& play) -> std::string {
+         sqlite3* other = nullptr;
+         sqlite3_open(path.c_str(), &other);
+         sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                      nullptr);
+         auto store = openSettingsStore(path, log);
+         std::string problems = play(*store);
+         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+         sqlite3_close(other);
+         store->betweenFrames(1.0);
+         return problems;
+     }},
+    {"OutOfDescriptors", true,
+     [](const std::string& path, Log& log, const auto& play) -> std::string {
+         std::vector<int> held;
+         for (int fd; (fd = dup(0)) >= 0;) held.push_back(fd);
+         auto store = openSettingsStore(path, log);
+         for (int i = 0; i < 8 && !held.empty(); ++i) {  // a few for logging and checks
+             close(held.back());
+             held.pop_back();
+         }
+         std::string problems = play(*store);
+         for (int fd : held) close(fd);
+         store->betweenFrames(1.0);
+         return problems;
+     }},
+    {"DiskFullAtFirstLaunch", false,
+     [](const std::string& path, Log& log, const auto& play) -> std::string {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit original{};
+         getrlimit(RLIMIT_FSIZE, &original);
+         rlimit none = original;
+         none.rlim_cur = 0;
+         setrlimit(RLIMIT_FSIZE, &none);
+         auto store = openSettingsStore(path, log);
+         std::string problems = play(*store);
+         setrlimit(RLIMIT_FSIZE, &original);
+         store->betweenFrames(0.5);  // not yet
+         if (fs::file_size(path) != 0) problems += "retried before its time; ";
+         store->betweenFrames(0.5);
+         return problems;
+     }},
+};
+
+TEST_P(UnavailableStoreTest, TheFileIsLeftInPlaceAndTheSaveIsWholeOnceItOpens) {
+    const UnavailableCase& c = GetParam();
+    if (c.saveHasValues) {
+        auto store = open();
+        store->setInt("coins", 4321);
+        store->setString("train", "mine");
+    }
+    std::string outcome = runInChild([&]() -> std::string {
+        Log log;
+        LogCapture capture(log);
+        std::string problems;
+        std::string notice;
+        auto play = [&](SettingsStore& store) {
+            notice = store.takePlayerNotice();
+            std::string p = playBlank(store);
+            if (!store.takePlayerNotice().empty()) p += "the notice was given twice; ";
+            return p;
+        };
+        problems += c.run(path_, log, play);
+        auto errors = linesAt(capture, LogLevel::Error);
+        if (errors.empty() ||
+            errors[0].find("Settings store " + path_ + " could not be opened (") != 0 ||
+            errors[0].find("keeps trying to open it") == std::string::npos)
+            problems += "no error saying the game plays from memory and retries: " +
+                        ::testing::PrintToString(capture.lines) + "; ";
+        if (notice.find("Your save could not be opened") != 0 ||
+            notice.find(path_) == std::string::npos)
+            problems += "no notice for the player: '" + notice + "'; ";
+        return problems;
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_TRUE(movedAside().empty());
+    auto store = open();
+    if (c.saveHasValues) {
+        EXPECT_EQ(store->getInt("coins"), 4321);
+        EXPECT_EQ(store->getString("train"), "mine");
+        EXPECT_EQ(store->getInt("new key"), 0) << "a blank session was written over the save";
+    } else {
+        EXPECT_EQ(store->getInt("coins"), 200);
+        EXPECT_EQ(store->getInt("new key"), 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, UnavailableStoreTest, ::testing::ValuesIn(kUnavailableCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A save that may only be read still holds the player's progress: the game shows it, keeps what
+// the player does in memory and writes it once the file may be written again.
+TEST_F(SettingsStoreTest, AReadOnlySaveIsPlayedFromAndWrittenBackOnceItIsWritable) {
+    {
+        auto store = open();
+        store->setInt("coins", 700);
+        store->setString("train", "LF0B");
+    }
+    passwd* nobody = getpwnam("nobody");
+    if (getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to be";
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(chown(path_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+    std::string outcome = runInChild([&]() -> std::string {
+        if (getuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            return "could not become nobody";
+        Log log;
+        LogCapture capture(log);
+        auto store = openSettingsStore(path_, log);
+        std::string problems;
+        if (store->getInt("coins") != 700)
+            problems +=
+                "the save's coins are not shown: " + ::testing::PrintToString(capture.lines) + "; ";
+        std::string notice = store->takePlayerNotice();
+        if (notice.find("Your save cannot be written") != 0)
+            problems += "notice: '" + notice + "'; ";
+        store->setInt("coins", 750);
+        store->betweenFrames(1.0);  // still read-only: nothing changes
+        if (store->getInt("coins") != 750) problems += "the session's coins were lost; ";
+        chmod(path_.c_str(), 0644);
+        store->betweenFrames(2.0);
+        if (store->takePlayerNotice() != "Your progress is being saved again.")
+            problems +=
+                "not told that saving works again: " + ::testing::PrintToString(capture.lines) +
+                "; ";
+        return problems;
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_TRUE(movedAside().empty());
+    auto store = open();
+    EXPECT_EQ(store->getInt("coins"), 750);
+    EXPECT_EQ(store->getString("train"), "LF0B");
+}
+
+// A launch killed while creating the store leaves an empty database and the journal of its first
+// transaction: the next launch is a first launch, not a broken save.
+TEST_F(SettingsStoreTest, AnEmptyDatabaseWithTheJournalOfItsFirstTransactionIsAFirstLaunch) {
+    writeFile(path_, "");
+    std::string journal(512, '\0');
+    const unsigned char header[28] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0,
+                                      0,    0,    0x12, 0x34, 0x56, 0x78, 0,    0,    0, 0,
+                                      0,    0,    2,    0,    0,    0,    0x10, 0};
+    journal.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
+    writeFile(path_ + "-journal", journal);
+    LogCapture capture(log_);
+    {
+        auto store = open();
+        EXPECT_EQ(store->takePlayerNotice(), "");
+        store->setInt("coins", 200);
+    }
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_TRUE(capture.lines.empty()) << ::testing::PrintToString(capture.lines);
+    EXPECT_EQ(open()->getInt("coins"), 200);
+}
+
+// A launch killed between moving a broken database aside and moving its -wal: the -wal joins
+// the database under its name instead of getting a name of its own.
+TEST_F(SettingsStoreTest, AJournalLeftBehindByACutShortMoveJoinsItsDatabase) {
+    const std::string moved = path_ + ".broken-20260101-101010";
+    writeFile(moved, garbage(4096, 11));
+    writeFile(moved + "-2", garbage(4096, 12));  // newer, but it has its -wal already
+    writeFile(moved + "-2-wal", garbage(4096, 15));
+    writeFile(path_ + ".broken-20251231-235959", garbage(4096, 13));  // older
+    const std::string walBytes = garbage(9000, 14);
+    writeFile(path_ + "-wal", walBytes);
+    {
+        auto store = open();
+        store->setInt("coins", 1);
+    }
+    EXPECT_TRUE(sameBytes(readFile(moved + "-wal"), walBytes));
+    EXPECT_FALSE(mayExistAt(path_ + ".broken-20251231-235959-wal"));
+    auto names = movedAside();
+    EXPECT_EQ(names.size(), 5u) << ::testing::PrintToString(names);
+    EXPECT_EQ(open()->getInt("coins"), 1);
+}
+
+// A long run without a scene change writes thousands of values: checkpoints between frames keep
+// the journal from growing past a few megabytes.
+TEST_F(SettingsStoreTest, CheckpointsBetweenFramesKeepTheJournalSmall) {
+    auto store = open();
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 6000; ++i) {
+        store->setInt("coins", i);
+        store->setString("stop", std::to_string(i));
+        store->betweenFrames(1.0 / 60);
+        if (i % 250 == 0) largest = std::max(largest, fs::file_size(path_ + "-wal"));
+    }
+    EXPECT_LT(largest, 5u * 1024 * 1024);
+    store.reset();
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("coins"), 5999);
+    EXPECT_EQ(reopened->getString("stop"), "5999");
 }
 
 TEST_F(SettingsStoreTest, AnUncreatableDirectoryGivesAMemoryStoreAndAnError) {
@@ -738,6 +990,13 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndSavedLater) {
                 problems += "error without the path: " + error + "; ";
         if (errors.empty() || errors[0].find("'big'") == std::string::npos)
             problems += "error without the key; ";
+        if (errors.empty() ||
+            errors[0].find("the value is kept in memory and saving it is tried again") ==
+                std::string::npos)
+            problems += "the error does not say the value is retried; ";
+        std::string notice = store->takePlayerNotice();
+        if (notice.find("Your progress is not being saved right now") != 0)
+            problems += "no notice for the player: '" + notice + "'; ";
         if (setrlimit(RLIMIT_FSIZE, &original) != 0) return "setrlimit restore failed";
         store->setInt("after", 3);
         store->checkpoint();  // retries the failed writes

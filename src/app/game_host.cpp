@@ -12,7 +12,15 @@ namespace rs {
 GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio)
     : log_(log), audio_(std::move(audio)) {
     storePath_ = options.store.empty() ? defaultStorePath() : options.store;
-    store_ = openSettingsStore(storePath_, log_);
+    OpenedStore opened = openPlayerStore(storePath_, log_);
+    if (!opened.store) {
+        refusal_ = opened.refusal == StoreRefusal::AlreadyRunning
+                       ? "the game is already running (its save " + storePath_ + " is in use)"
+                       : opened.why;
+        refusalStatus_ = opened.refusal == StoreRefusal::AlreadyRunning ? 1 : 2;
+        return;
+    }
+    store_ = std::move(opened.store);
     // The stand-ins keep their files (events, the player's profile) beside the save.
     std::string beside = std::filesystem::path(storePath_).parent_path().string();
     services_ =

@@ -22,8 +22,17 @@ public:
 class GameHost {
 public:
     // Opens the store (default path unless --store), seeds the random source, sets the date.
+    // When the store refuses (not a file, or another copy of the game holds it) nothing else is
+    // built: see refused().
     GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio = nullptr);
     ~GameHost();
+
+    // The game cannot start on this save; refusal() says why in one line for the player.
+    bool refused() const { return !engine_; }
+    const std::string& refusal() const { return refusal_; }
+    // The exit status for a refusal: 2 for a path that is no save file, 1 for a game already
+    // running.
+    int refusalStatus() const { return refusalStatus_; }
 
     // Loads the first scene; false (after logging why) when it does not exist.
     bool start(const std::string& sceneName);
@@ -35,6 +44,8 @@ public:
 private:
     Log& log_;
     std::string storePath_;
+    std::string refusal_;
+    int refusalStatus_ = 0;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<OfflineServices> services_;

@@ -17,6 +17,11 @@ int runHeadless(const Options& options, Log& log) {
         logOut << "log " << logLevelName(level) << ": " << text << '\n';
     });
     GameHost game(options, log);
+    if (game.refused()) {
+        log.removeSink(startUpSink);
+        std::cerr << "railstop: " << game.refusal() << '\n';
+        return game.refusalStatus();
+    }
     HeadlessHost frames(game.engine(), options.fps);
     if (!options.screenshot.empty())
         log.warning("Screenshots are taken in the window; headless runs draw nothing");

@@ -117,6 +117,12 @@ int runWindow(const Options& options, Log& log) {
     }
     auto audio = options.mute ? nullptr : openSdlAudio(log);
     GameHost game(options, log, std::move(audio));
+    if (game.refused()) {
+        log.removeSink(stderrSink);
+        std::cerr << "railstop: " << game.refusal() << '\n';
+        window->showMessage("Railstop", "Railstop cannot start: " + game.refusal() + ".");
+        return game.refusalStatus();
+    }
     game.engine().setScreenSize(window->pixelWidth(), window->pixelHeight());
     if (!options.script.empty()) log.removeSink(stderrSink);
     int status = 2;

@@ -244,6 +244,7 @@ void Engine::frame(double deltaTime, const FrameInput& input) {
     forEachActive([](Component& c) { c.lateUpdate(); });
     forEachActive([](Component& c) { c.gui(); });
     endOfFrame();
+    store().betweenFrames(deltaTime);
 }
 
 void Engine::refreshLive() {

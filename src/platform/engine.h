@@ -21,6 +21,8 @@
 //   9. End of frame: objects and components marked for removal go; a requested scene change is
 //      carried out (old objects go except survivors, the new scene is built, every component is
 //      created, then sceneLoaded runs on every live component; they start in the next frame).
+//  10. Between frames: the settings store's housekeeping (retrying a save that could not be
+//      opened or written, folding back a journal that has grown long).
 #pragma once
 
 #include <functional>

@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/store_files.h"
 
 namespace rs {
 
@@ -57,9 +59,6 @@ constexpr int kBusyTimeoutMs = 1000;
 // The WAL is cut back to this size when it restarts after a checkpoint.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
-// The files SQLite may keep beside a database: they travel with it when it is moved aside.
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
-
 struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const noexcept {
@@ -91,10 +90,11 @@ struct DatabaseDeleter {
 };
 using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
 
-// What went wrong at open. Broken: the file itself is at fault (not a database, corrupt, from a
-// newer game, not ours); it is moved aside. Unavailable: the file may well be fine (locked by
-// another process, out of memory or disk, nothing there to move); it is left alone.
-enum class Problem { None, Broken, Unavailable };
+// What went wrong at open. Broken: SQLite read the file and found it is no store of ours (not a
+// database, corrupt, from a newer game, other tables); it is moved aside. Unavailable: the file
+// may well be fine (busy, read-only, out of memory, descriptors or disk, a read error); it is left
+// where it is and opening it is tried again later.
+enum class Problem { None, Broken, Unavailable, HeldElsewhere };
 
 struct OpenResult {
     Problem problem = Problem::None;
@@ -103,74 +103,23 @@ struct OpenResult {
 
 Problem classify(int code) {
     switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return Problem::Unavailable;
-        default:
-            break;
-    }
-    switch (code) {
-        case SQLITE_IOERR_NOMEM:
-        case SQLITE_IOERR_SHMOPEN:
-        case SQLITE_IOERR_SHMSIZE:
-        case SQLITE_IOERR_SHMMAP:
-        case SQLITE_IOERR_SHMLOCK:
-            return Problem::Unavailable;
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
             return Problem::Broken;
+        default:
+            return Problem::Unavailable;
     }
 }
 
-// True unless `path` surely does not exist (an error counts as existing: never overwrite).
-bool mayExist(const std::string& path) {
-    std::error_code error;
-    fs::file_status status = fs::symlink_status(path, error);
-    return status.type() != fs::file_type::not_found;
-}
+// First retry a second after a failure, then less and less often.
+constexpr double kFirstRetrySeconds = 1;
+constexpr double kLongestRetrySeconds = 30;
 
-bool anyFileOfStoreExists(const std::string& path) {
-    if (mayExist(path)) return true;
-    for (const char* suffix : kSideSuffixes)
-        if (mayExist(path + suffix)) return true;
-    return false;
-}
+// Past this many pages in the WAL (about 4 MB) a passive checkpoint runs between frames.
+constexpr int kCheckpointPages = 1000;
 
-// Renames the store at `path` and the files beside it to PATH.broken-YYYYMMDD-HHMMSS (with -N
-// added when that is taken), a name none of whose files exist.
-bool moveAside(const std::string& path, std::string& newPath, std::string& error) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".broken-" + stamp;
-    newPath.clear();
-    for (int n = 1; n <= 1000 && newPath.empty(); ++n) {
-        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        if (!anyFileOfStoreExists(candidate)) newPath = candidate;
-    }
-    if (newPath.empty()) {
-        error = "no free name like " + base;
-        return false;
-    }
-    // The database first: if a side file then fails to move, the next open finds it orphaned and
-    // moves it aside too rather than let SQLite apply (or delete) it.
-    std::string suffixes[] = {"", kSideSuffixes[0], kSideSuffixes[1], kSideSuffixes[2]};
-    for (const std::string& suffix : suffixes) {
-        std::string from = path + suffix;
-        if (!mayExist(from)) continue;
-        std::error_code renameError;
-        fs::rename(from, newPath + suffix, renameError);
-        if (renameError) {
-            error = "renaming " + from + " to " + newPath + suffix + ": " + renameError.message();
-            return false;
-        }
-    }
-    return true;
-}
+template <typename Value>
+using Values = KeyMap<Cached<Value>>;
 
 class SqliteStore final : public SettingsStore {
 public:
@@ -179,51 +128,74 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // Opens, checks, migrates and loads the file. On failure the store is unusable and must be
-    // destroyed (which closes the file) before the file is moved.
+    // Locks, opens, checks, migrates and loads the file. Unless it returns None the connection is
+    // closed again (the lock stays).
     OpenResult open();
+    // Plays on from memory after `why`, retrying between frames.
+    void startRetrying(const std::string& why);
+    void tellPlayer(std::string notice);
 
     int getInt(std::string_view key) override;
     void setInt(std::string_view key, int value) override;
     std::string getString(std::string_view key) override;
     void setString(std::string_view key, std::string_view value) override;
     void checkpoint() override;
+    void betweenFrames(double frameSeconds) override;
+    std::string takePlayerNotice() override;
 
 private:
+    OpenResult connect(Values<int>& ints, Values<std::string>& strings);
     OpenResult sqliteProblem(int code, std::string_view doing) const;
     int exec(const char* sql);
     int prepare(const char* sql, Statement& out, bool persistent);
     int queryInt(const char* sql, long long& out);
     std::string shapeProblem(const char* table, const char* valueType, int& code);
     int migrate(int fromVersion);
-    int load();
+    int load(Values<int>& ints, Values<std::string>& strings);
+    void close();
+    void removeSideFilesOfReadOnlyOpen();
+    void retryOpening();
+    void adopt(Values<int> fileInts, Values<std::string> fileStrings);
+    void countUnsaved();
 
     bool saveInt(std::string_view key, int value);
     bool saveString(std::string_view key, std::string_view value);
     bool finishWrite(sqlite3_stmt* statement, int bindCode, std::string_view key);
     void retryUnsaved();
     void passiveCheckpoint();
+    static int walGrew(void* self, sqlite3*, const char*, int pages);
 
     std::string path_;
     Log& log_;
-    bool existed_ = false;  // some file of the store was there before we opened it
     bool open_ = false;
+    // Retrying: the values are in memory only until the file opens.
+    bool retrying_ = false;
+    // While retrying, the cache holds what the file held (a read-only save) rather than nothing.
+    bool seeded_ = false;
+    bool readOnly_ = false;        // the last open found the file read-only
+    bool readOnlyLoaded_ = false;  // ... and read its values
+    struct {
+        bool wal = false, shm = false;
+    } sideFilesBefore_;
+    double sinceRetry_ = 0;
+    double retryDelay_ = kFirstRetrySeconds;
+    int walPages_ = 0;
+    std::string notice_;
+    bool toldUnsaved_ = false;
+    // Closed last: SQLite's own locks on the file go when any descriptor of it is closed.
+    StoreLock lock_;
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement setInt_;
     Statement setString_;
-    KeyMap<Cached<int>> ints_;
-    KeyMap<Cached<std::string>> strings_;
+    Values<int> ints_;
+    Values<std::string> strings_;
     size_t unsaved_ = 0;
 };
 
 OpenResult SqliteStore::sqliteProblem(int code, std::string_view doing) const {
     std::string message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
-    OpenResult result;
-    // With no file there before, there is nothing to move aside: whatever failed is not the file.
-    result.problem = existed_ ? classify(code) : Problem::Unavailable;
-    result.why = std::string(doing) + ": " + message;
-    return result;
+    return {classify(code), std::string(doing) + ": " + message};
 }
 
 int SqliteStore::exec(const char* sql) {
@@ -321,7 +293,7 @@ int SqliteStore::migrate(int fromVersion) {
     return exec("PRAGMA user_version = 1");
 }
 
-int SqliteStore::load() {
+int SqliteStore::load(Values<int>& ints, Values<std::string>& strings) {
     size_t skipped = 0;
     std::string firstSkipped;
     auto skip = [&](const char* key) {
@@ -339,8 +311,8 @@ int SqliteStore::load() {
             skip(key);
             continue;
         }
-        ints_.insert_or_assign(std::string(key, static_cast<size_t>(keyBytes)),
-                               Cached<int>{static_cast<int>(value), true});
+        ints.insert_or_assign(std::string(key, static_cast<size_t>(keyBytes)),
+                              Cached<int>{static_cast<int>(value), true});
     }
     if (code != SQLITE_DONE) return code;
 
@@ -360,7 +332,7 @@ int SqliteStore::load() {
                 ? reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1))
                 : static_cast<const char*>(sqlite3_column_blob(statement.get(), 1));
         int valueBytes = sqlite3_column_bytes(statement.get(), 1);
-        strings_.insert_or_assign(
+        strings.insert_or_assign(
             std::move(keyString),
             Cached<std::string>{
                 value ? std::string(value, static_cast<size_t>(valueBytes)) : std::string(), true});
@@ -373,21 +345,65 @@ int SqliteStore::load() {
 }
 
 OpenResult SqliteStore::open() {
-    existed_ = anyFileOfStoreExists(path_);
-    {
-        // A journal beside no database or an empty one (say a move aside that half failed):
-        // SQLite would delete it, or apply it to a new file. Move it aside instead.
+    Values<int> ints;
+    Values<std::string> strings;
+    OpenResult result = connect(ints, strings);
+    if (result.problem == Problem::None) {
+        open_ = true;
+        adopt(std::move(ints), std::move(strings));
+        if (unsaved_ > 0) retryUnsaved();
+        return result;
+    }
+    // A read-only save is still the player's: play on its values while retrying to write it.
+    if (result.problem == Problem::Unavailable && readOnlyLoaded_ && !seeded_) {
+        adopt(std::move(ints), std::move(strings));
+        seeded_ = true;
+    }
+    close();
+    if (readOnly_) removeSideFilesOfReadOnlyOpen();
+    return result;
+}
+
+// Everything up to a usable connection, with the file's values in `ints` and `strings` (also
+// when the file turns out to be read-only).
+OpenResult SqliteStore::connect(Values<int>& ints, Values<std::string>& strings) {
+    readOnly_ = false;
+    readOnlyLoaded_ = false;
+    fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) {
         std::error_code error;
-        bool noDatabase = !mayExist(path_) ||
-                          (fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0);
+        fs::create_directories(parent, error);
+        if (error)
+            return {Problem::Unavailable,
+                    "creating the directory " + parent.string() + ": " + error.message()};
+    }
+    // A journal beside no database or an empty one. A rollback journal of the database's very
+    // first transaction holds nothing (a first launch cut short): SQLite drops it. Journals that
+    // belong to a database moved aside by a launch killed during the move go after it. A lone
+    // -wal beside no database at all is moved aside rather than let SQLite apply it to a new file.
+    if (isMissingOrEmpty(path_)) {
         for (const char* suffix : {"-wal", "-journal"}) {
             std::string journal = path_ + suffix;
-            if (noDatabase && mayExist(journal) &&
-                !(fs::is_regular_file(journal, error) && fs::file_size(journal, error) == 0))
+            if (isMissingOrEmpty(journal)) continue;
+            if (std::string_view(suffix) == "-journal" && isJournalOfAnEmptyDatabase(journal))
+                continue;
+            if (!mayExist(path_) || orphansHaveAPartner(path_))
                 return {Problem::Broken, "found " + journal + " beside no database"};
         }
     }
+    if (!lock_.held()) {
+        std::string why;
+        switch (lock_.take(path_, why)) {
+            case StoreLock::Result::Locked:
+                break;
+            case StoreLock::Result::HeldElsewhere:
+                return {Problem::HeldElsewhere, why};
+            case StoreLock::Result::Failed:
+                return {Problem::Unavailable, "opening it: " + why};
+        }
+    }
 
+    sideFilesBefore_ = {mayExist(path_ + "-wal"), mayExist(path_ + "-shm")};
     sqlite3* raw = nullptr;
     int code =
         sqlite3_open_v2(path_.c_str(), &raw,
@@ -395,17 +411,19 @@ OpenResult SqliteStore::open() {
     db_.reset(raw);
     if (code != SQLITE_OK) return sqliteProblem(code, "opening it");
     sqlite3_extended_result_codes(db_.get(), 1);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    // A retry between frames never waits for another program's lock.
+    sqlite3_busy_timeout(db_.get(), retrying_ ? 0 : kBusyTimeoutMs);
     // Until the file passes the checks, closing must not fold its -wal into it (and delete the
     // -wal): a file we move aside keeps its bytes, journal included.
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(db_.get(), "main") == 1)
-        return {Problem::Broken, "it can only be opened read-only"};
+    readOnly_ = sqlite3_db_readonly(db_.get(), "main") == 1;
 
     // One process owns the file while the game runs: the cache assumes nobody else writes it, and
     // in WAL mode this also spares the shared-memory index (no -shm file, fewer system calls).
     // Set before the first read, which takes the lock.
-    if ((code = exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK)
+    // A read-only file is only read: normal locking lets SQLite read its WAL through a shared
+    // index instead of needing to write the file.
+    if (!readOnly_ && (code = exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK)
         return sqliteProblem(code, "locking it");
 
     // Read-only checks first, so that a file we will not keep is moved aside unchanged.
@@ -447,6 +465,12 @@ OpenResult SqliteStore::open() {
     if (version == kSchemaVersion) {
         if (OpenResult shape = checkShape(); shape.problem != Problem::None) return shape;
     }
+    if (readOnly_) {
+        if (version == kSchemaVersion && (code = load(ints, strings)) != SQLITE_OK)
+            return sqliteProblem(code, "loading it");
+        readOnlyLoaded_ = true;
+        return {Problem::Unavailable, "it can only be opened read-only"};
+    }
 
     // The file is ours and sound: from here on, closing folds the journal into it as usual.
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -454,7 +478,8 @@ OpenResult SqliteStore::open() {
     // WAL: a commit is one append to the -wal file, and a crash at any moment leaves the file
     // whole. synchronous=NORMAL: commits are not fsynced (they survive the process dying, not the
     // machine losing power); checkpoints are. No automatic checkpoints: no write ever waits on
-    // one; the game calls checkpoint() at scene changes.
+    // one; the game calls checkpoint() at scene changes, and betweenFrames() runs one when the
+    // WAL has grown long.
     {
         Statement mode;
         if ((code = prepare("PRAGMA journal_mode = WAL", mode, false)) != SQLITE_OK)
@@ -471,6 +496,7 @@ OpenResult SqliteStore::open() {
         return sqliteProblem(code, "setting it up");
     if ((code = exec("PRAGMA wal_autocheckpoint = 0")) != SQLITE_OK)
         return sqliteProblem(code, "setting it up");
+    sqlite3_wal_hook(db_.get(), &SqliteStore::walGrew, this);
     if ((code = exec(kJournalSizeLimit)) != SQLITE_OK) return sqliteProblem(code, "setting it up");
 
     if (version < kSchemaVersion) {
@@ -492,16 +518,125 @@ OpenResult SqliteStore::open() {
         (code = prepare("INSERT OR REPLACE INTO strings (key, value) VALUES (?1, ?2)", setString_,
                         true)) != SQLITE_OK)
         return sqliteProblem(code, "preparing its statements");
-    if ((code = load()) != SQLITE_OK) return sqliteProblem(code, "loading it");
-    open_ = true;
+    if ((code = load(ints, strings)) != SQLITE_OK) return sqliteProblem(code, "loading it");
     return {};
+}
+
+// A read-only connection may create the -shm index, and an empty -wal, with the file's own
+// read-only permissions: left there, they would refuse every write once the file is writable.
+void SqliteStore::removeSideFilesOfReadOnlyOpen() {
+    std::error_code ignored;
+    if (!sideFilesBefore_.wal && isMissingOrEmpty(path_ + "-wal"))
+        fs::remove(path_ + "-wal", ignored);
+    if (!sideFilesBefore_.shm) fs::remove(path_ + "-shm", ignored);
+}
+
+void SqliteStore::close() {
+    setInt_.reset();
+    setString_.reset();
+    db_.reset();
+    open_ = false;
+    walPages_ = 0;
+}
+
+// The file's values become the cache. After playing from memory, what the session changed goes
+// back to the file when the session started from the file's own values (a read-only save) or the
+// file holds none (a first launch). A session that started from nothing over a save that could
+// not be read would write first-launch values over the player's progress: the save wins.
+void SqliteStore::adopt(Values<int> fileInts, Values<std::string> fileStrings) {
+    bool fileEmpty = fileInts.empty() && fileStrings.empty();
+    if (retrying_ && !seeded_ && !fileEmpty) {
+        countUnsaved();
+        if (unsaved_ > 0)
+            log_.warning("Settings store " + path_ +
+                         " can be read again: its saved progress is back, and the " +
+                         std::to_string(unsaved_) +
+                         " value(s) this session changed from a blank start were not written over "
+                         "it");
+        tellPlayer("Your saved progress could be read again and is back.");
+    } else if (retrying_) {
+        for (auto& [key, entry] : ints_)
+            if (!entry.saved) fileInts.insert_or_assign(key, entry);
+        for (auto& [key, entry] : strings_)
+            if (!entry.saved) fileStrings.insert_or_assign(key, entry);
+    }
+    ints_ = std::move(fileInts);
+    strings_ = std::move(fileStrings);
+    countUnsaved();
+}
+
+void SqliteStore::countUnsaved() {
+    unsaved_ = 0;
+    for (auto& [key, entry] : ints_) unsaved_ += entry.saved ? 0 : 1;
+    for (auto& [key, entry] : strings_) unsaved_ += entry.saved ? 0 : 1;
+}
+
+void SqliteStore::tellPlayer(std::string notice) {
+    notice_ = notice_.empty() ? std::move(notice) : notice_ + "\n" + notice;
+}
+
+std::string SqliteStore::takePlayerNotice() {
+    return std::exchange(notice_, {});
+}
+
+void SqliteStore::startRetrying(const std::string& why) {
+    retrying_ = true;
+    sinceRetry_ = 0;
+    retryDelay_ = kFirstRetrySeconds;
+    log_.error("Settings store " + path_ + " could not be opened (" + why +
+               "); the game plays on from memory" + (seeded_ ? ", with the values it holds," : "") +
+               " and keeps trying to open it to save them");
+    if (seeded_)
+        tellPlayer("Your save cannot be written (" + why +
+                   "): your progress shows, but what you do now is kept only until the game can "
+                   "save it to " +
+                   path_ + ".");
+    else
+        tellPlayer("Your save could not be opened (" + why +
+                   "). The game keeps this session's progress in memory and saves it to " + path_ +
+                   " once it opens.");
+}
+
+void SqliteStore::retryOpening() {
+    OpenResult result = open();
+    switch (result.problem) {
+        case Problem::None:
+            retrying_ = false;
+            log_.info("Settings store " + path_ +
+                      " is open again; the values kept in memory are saved");
+            tellPlayer("Your progress is being saved again.");
+            return;
+        case Problem::Unavailable:
+        case Problem::HeldElsewhere:
+            return;
+        case Problem::Broken:
+            break;
+    }
+    // Readable at last, and no store of ours: moved aside like at launch, then a fresh store
+    // takes what this session played.
+    lock_.release();
+    std::string newPath, moveError;
+    if (!moveStoreAside(path_, newPath, moveError)) {
+        log_.error("Settings store " + path_ + " could not be read (" + result.why +
+                   ") and could not be moved aside (" + moveError + ")");
+        return;
+    }
+    log_.warning("Settings store " + path_ + " could not be read (" + result.why +
+                 "); moved it to " + newPath + " and started afresh");
+    tellPlayer("Your save could not be read, so it was kept aside as " + newPath + ".");
+    // The fresh file is empty: every value of this session goes into it.
+    seeded_ = true;
+    for (auto& [key, entry] : ints_) entry.saved = false;
+    for (auto& [key, entry] : strings_) entry.saved = false;
+    if (open().problem == Problem::None) retrying_ = false;
 }
 
 SqliteStore::~SqliteStore() {
     if (!open_) return;
     retryUnsaved();
     passiveCheckpoint();
-    // The statements are finalized, then the connection closed, by the members' destructors.
+    // The statements are finalized, then the connection closed, then the lock released, by the
+    // members' destructors.
 }
 
 int SqliteStore::getInt(std::string_view key) {
@@ -518,7 +653,7 @@ void SqliteStore::setInt(std::string_view key, int value) {
     auto it = ints_.find(key);
     if (it != ints_.end() && it->second.saved && it->second.value == value)
         return;  // already on disk
-    bool saved = saveInt(key, value);
+    bool saved = open_ && saveInt(key, value);
     if (it == ints_.end()) {
         ints_.emplace(std::string(key), Cached<int>{value, saved});
     } else {
@@ -532,7 +667,7 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     auto it = strings_.find(key);
     if (it != strings_.end() && it->second.saved && it->second.value == value)
         return;  // already on disk
-    bool saved = saveString(key, value);
+    bool saved = open_ && saveString(key, value);
     if (it == strings_.end()) {
         strings_.emplace(std::string(key), Cached<std::string>{std::string(value), saved});
     } else {
@@ -572,7 +707,12 @@ bool SqliteStore::finishWrite(sqlite3_stmt* statement, int bindCode, std::string
     if (code == SQLITE_DONE) return true;
     if (sqlite3_get_autocommit(db_.get()) == 0) exec("ROLLBACK");
     log_.error("Could not save setting '" + std::string(key) + "' in " + path_ + " (" + message +
-               "); keeping the value for this session only");
+               "); the value is kept in memory and saving it is tried again");
+    if (!toldUnsaved_) {
+        toldUnsaved_ = true;
+        tellPlayer("Your progress is not being saved right now (" + message +
+                   "). The game keeps it and tries again.");
+    }
     return false;
 }
 
@@ -594,7 +734,13 @@ void SqliteStore::retryUnsaved() {
     }
 }
 
+int SqliteStore::walGrew(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteStore*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
 void SqliteStore::passiveCheckpoint() {
+    walPages_ = 0;
     int walFrames = 0, checkpointed = 0;
     int code = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &walFrames,
                                          &checkpointed);
@@ -604,54 +750,97 @@ void SqliteStore::passiveCheckpoint() {
 }
 
 void SqliteStore::checkpoint() {
+    if (!open_) return;
     if (unsaved_ > 0) retryUnsaved();
     passiveCheckpoint();
 }
 
+void SqliteStore::betweenFrames(double frameSeconds) {
+    sinceRetry_ += frameSeconds;
+    bool due = sinceRetry_ >= retryDelay_;
+    if (retrying_) {
+        if (!due) return;
+        sinceRetry_ = 0;
+        retryDelay_ = std::min(retryDelay_ * 2, kLongestRetrySeconds);
+        retryOpening();
+        return;
+    }
+    if (!open_) return;
+    if (unsaved_ > 0 && due) {
+        sinceRetry_ = 0;
+        retryUnsaved();
+        retryDelay_ =
+            unsaved_ == 0 ? kFirstRetrySeconds : std::min(retryDelay_ * 2, kLongestRetrySeconds);
+    }
+    // A long run of stops without a scene change: fold the journal back before it grows big.
+    if (walPages_ >= kCheckpointPages) passiveCheckpoint();
+}
+
 }  // namespace
 
-std::unique_ptr<SettingsStore> openSettingsStore(const std::string& path, Log& log) {
-    const std::string noSaving = "; progress will not be saved this session";
+OpenedStore openPlayerStore(const std::string& path, Log& log) {
+    OpenedStore opened;
     if (path.empty()) {
-        log.error("The settings store has no path (no home directory was found)" + noSaving);
-        return std::make_unique<MemoryStore>();
+        log.error(
+            "The settings store has no path (no home directory was found); progress will not be "
+            "saved this session");
+        opened.store = std::make_unique<MemoryStore>();
+        return opened;
     }
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code error;
-        fs::create_directories(parent, error);
-        if (error) {
-            log.error("Could not create the directory " + parent.string() +
-                      " for the settings store (" + error.message() + ")" + noSaving);
-            return std::make_unique<MemoryStore>();
-        }
+    std::string why;
+    if (storePathKind(path, why) == StorePathKind::SomethingElse) {
+        opened.refusal = StoreRefusal::NotAFile;
+        opened.why = "the save " + path + " is not a regular file (" + why + ")";
+        log.error("Refusing to use " + opened.why);
+        return opened;
     }
 
     auto store = std::make_unique<SqliteStore>(path, log);
     OpenResult result = store->open();
-    if (result.problem == Problem::None) return store;
-    store.reset();  // closes the file before anything moves it
-    if (result.problem == Problem::Unavailable) {
-        log.error("Settings store " + path + " could not be opened (" + result.why + ")" +
-                  noSaving);
-        return std::make_unique<MemoryStore>();
+    auto finish = [&](OpenResult outcome) {
+        switch (outcome.problem) {
+            case Problem::None:
+                break;
+            case Problem::HeldElsewhere:
+                opened.refusal = StoreRefusal::AlreadyRunning;
+                opened.why =
+                    "the game is already running: its save " + path + " is in use by another copy";
+                log.error(opened.why);
+                return;
+            case Problem::Unavailable:
+            case Problem::Broken:
+                store->startRetrying(outcome.why);
+                break;
+        }
+        opened.store = std::move(store);
+    };
+    if (result.problem != Problem::Broken) {
+        finish(result);
+        return opened;
     }
 
+    store.reset();  // closes the file and drops the lock before anything moves it
     std::string newPath, moveError;
-    if (!moveAside(path, newPath, moveError)) {
+    if (!moveStoreAside(path, newPath, moveError)) {
         log.error("Settings store " + path + " could not be read (" + result.why +
-                  ") and could not be moved aside (" + moveError + ")" + noSaving);
-        return std::make_unique<MemoryStore>();
+                  ") and could not be moved aside (" + moveError +
+                  "); progress will not be saved this session");
+        opened.store = std::make_unique<MemoryStore>();
+        return opened;
     }
     log.warning("Settings store " + path + " could not be read (" + result.why + "); moved it to " +
                 newPath + " and started afresh");
-
     store = std::make_unique<SqliteStore>(path, log);
-    result = store->open();
-    if (result.problem == Problem::None) return store;
-    store.reset();
-    log.error("Could not start a fresh settings store at " + path + " (" + result.why + ")" +
-              noSaving);
+    store->tellPlayer(
+        "Your save could not be read, so a new game has started. The old save was kept as " +
+        newPath + ".");
+    finish(store->open());
+    return opened;
+}
+
+std::unique_ptr<SettingsStore> openSettingsStore(const std::string& path, Log& log) {
+    OpenedStore opened = openPlayerStore(path, log);
+    if (opened.store) return std::move(opened.store);
     return std::make_unique<MemoryStore>();
 }
 

@@ -6,6 +6,7 @@
 #include "menu/controller_butons_settings.h"
 #include "menu/game_analytics.h"
 #include "menu/manage_google_services.h"
+#include "menu/save_notice.h"
 #include "platform/engine.h"
 #include "platform/url_opener.h"
 #include "run/controller_money.h"
@@ -88,6 +89,14 @@ Object& upgradesPanel(Object& ui) {
     return panel;
 }
 
+// Below the title, over no button: says what happened to the save when something did.
+void addSaveNotice(Object& ui) {
+    Object& notice = image(ui, "Save Notice", {0.5f, 1}, {0, -620}, {1000, 380}, kPanel, "panel");
+    Object& message =
+        text(notice, "Save Notice Text", "", kCentre, {0, 0}, {940, 340}, 36, palette::kWhite);
+    notice.addComponent<SaveNotice>().message = message.getComponent<Text>();
+}
+
 }  // namespace
 
 void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
@@ -136,6 +145,7 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     playButton.PanelUpgrades = upgrades;
     playButton.ButtonPlay = play;
     addMenuProgress(engine, scene, {ui, play, settings, upgrades});
+    addSaveNotice(ui);
     addErrorText(engine, scene);
 }
 

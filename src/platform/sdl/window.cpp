@@ -142,6 +142,11 @@ public:
     double seconds() const override {
         return double(SDL_GetPerformanceCounter() - start_) / frequency_;
     }
+    void showMessage(const std::string& title, const std::string& text) override {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                                     window_.get()) != 0)
+            log_.warning("Could not show the message \"" + text + "\": " + SDL_GetError());
+    }
 
 private:
     void handle(const SDL_Event& event, FrameInput& input);

@@ -36,6 +36,8 @@ public:
     virtual bool saveScreenshot(const std::string& path) = 0;
     // Seconds since an arbitrary start, from a monotonic clock.
     virtual double seconds() const = 0;
+    // A message box over the window that waits for the player to close it.
+    virtual void showMessage(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace rs

@@ -1,0 +1,57 @@
+// The files of the settings store on disk: what lies at its path, the lock that keeps a second
+// copy of the game away, and moving a broken store aside with the journals beside it.
+#pragma once
+
+#include <string>
+
+namespace rs {
+
+// The files SQLite may keep beside a database: they travel with it when it is moved aside.
+inline constexpr const char* kStoreSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+enum class StorePathKind { Missing, RegularFile, SomethingElse, Unknown };
+
+// What lies at `path`, following a symbolic link. Unknown: it could not be looked at.
+StorePathKind storePathKind(const std::string& path, std::string& why);
+
+// True unless `path` surely does not exist (an error counts as existing: never overwrite).
+bool mayExist(const std::string& path);
+
+// True for a file that is missing or holds no bytes.
+bool isMissingOrEmpty(const std::string& path);
+
+// A rollback journal left by the very first transaction of a new database (its header says the
+// database had no pages before): it holds nothing that could be lost.
+bool isJournalOfAnEmptyDatabase(const std::string& journalPath);
+
+// An exclusive advisory lock on the store's file, held while the game runs so that a second copy
+// of the game cannot open the same save. Creates the file (empty) when it is missing.
+class StoreLock {
+public:
+    enum class Result { Locked, HeldElsewhere, Failed };
+
+    StoreLock() = default;
+    ~StoreLock() { release(); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    Result take(const std::string& path, std::string& why);
+    bool held() const { return fd_ >= 0; }
+    // Only after SQLite has closed the file: closing any descriptor of a file drops the
+    // process's record locks on it, SQLite's included.
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+// True when the journals lying at `path` (with no database there) have a moved-aside database
+// to join: moveStoreAside sends them there.
+bool orphansHaveAPartner(const std::string& path);
+
+// Renames the store at `path` and the files beside it to PATH.broken-YYYYMMDD-HHMMSS (with -N
+// added when that is taken). Journals found beside no database (a move that was cut short)
+// join the newest moved-aside database that lacks them, so a pair never ends up split.
+bool moveStoreAside(const std::string& path, std::string& newPath, std::string& error);
+
+}  // namespace rs
