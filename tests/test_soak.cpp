@@ -10,6 +10,18 @@ namespace {
 
 using testing::GameFixture;
 
+// The goods train behind the menu comes and goes with the day, and its cars are drawn at random:
+// it is left out of the count.
+std::size_t liveObjectsBesidesTheBackgroundTrain(const Engine& engine) {
+    std::size_t count = 0;
+    for (const auto& o : engine.scene().objects()) {
+        const Object* root = o.get();
+        while (root->parent()) root = root->parent();
+        if (root->name != "Background Train") ++count;
+    }
+    return count;
+}
+
 TEST(SoakTest, EveryReturnToTheMenuFindsTheSameNumberOfLiveObjects) {
     GameFixture game;
     game.engine.loadSceneNow("Menu");
@@ -30,11 +42,13 @@ TEST(SoakTest, EveryReturnToTheMenuFindsTheSameNumberOfLiveObjects) {
             counted = false;
         }
         // Counted once the menu has settled: its train built, the last press sounds gone. The
-        // run's experience icons and their arrival sounds come and go and are left out.
+        // run's experience icons and their arrival sounds come and go and are left out, and so
+        // does the goods train behind the menu.
         if (scene == "Menu" && !counted && game.engine.time().time - menuSince > 1.2) {
             const Scene& menu = game.engine.scene();
             int passing = menu.count("Experience Icon") + menu.count("Sound coin");
-            inMenu.push_back(game.engine.liveObjectCount() - static_cast<std::size_t>(passing));
+            inMenu.push_back(liveObjectsBesidesTheBackgroundTrain(game.engine) -
+                             static_cast<std::size_t>(passing));
             counted = true;
         }
     }

@@ -1,9 +1,13 @@
 // Turns the scene into a DrawList: boxes from the camera's view, then each canvas in order.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/light.h"
+#include "platform/material.h"
 #include "platform/mesh.h"
+#include "platform/sky.h"
 #include "platform/ui.h"
 
 namespace rs {
@@ -61,29 +65,113 @@ void addTree(DrawList& list, const Object& o, float scale, int screenHeight) {
     for (Object* child : o.children()) addTree(list, *child, scale, screenHeight);
 }
 
+// A disc on the dome at `elevation` and `azimuth` (degrees; azimuth 0 is straight along +z),
+// placed on screen as the camera sees it; false when it is below the horizon or behind.
+bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, int width,
+                int height, ScreenRect& disc) {
+    if (elevation < -4) return false;
+    float e = elevation * kDegToRad, a = azimuth * kDegToRad;
+    Vec3 way{std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
+    Vec2 at;
+    if (!cam.worldToScreen(cam.object().transform().position() + way * (cam.farPlane * 0.5f), width,
+                           height, at))
+        return false;
+    float size = share * static_cast<float>(std::min(width, height));
+    disc = {at.x - size / 2, at.y - size / 2, size, size};
+    return true;
+}
+
+// The sun climbs to 18 degrees at noon and sets as dusk begins; it crosses from the right at dawn
+// to the left at dusk. The moon keeps the opposite side of the turn.
+void placeDiscs(const Camera& cam, float turn, DrawSky& sky, int width, int height) {
+    auto elevationAt = [](float t) { return 22 * std::cos(t * kDegToRad) - 4; };
+    auto azimuthAt = [](float t) {
+        float wrapped = t > 180 ? t - 360 : t;
+        return -wrapped * 0.5f;
+    };
+    sky.sunShown =
+        discOnDome(cam, elevationAt(turn), azimuthAt(turn), 0.13f, width, height, sky.sunDisc);
+    float opposite = turn >= 180 ? turn - 180 : turn + 180;
+    sky.moonShown = discOnDome(cam, elevationAt(opposite), azimuthAt(opposite), 0.08f, width,
+                               height, sky.moonDisc);
+}
+
+void addSky(DrawList& list, const Sky& sky, const Camera& cam, int width, int height) {
+    const Light* sun = sky.sun.get();
+    float turn = sky.turn();
+    list.sky = sky.look(turn, sun ? sun->intensity : 1);
+    if (auto* material = sky.object().getComponent<Material>()) {
+        list.sky.texture = material->texture;
+        float offset = material->mainTextureOffset.x;
+        list.sky.textureOffset = offset - std::floor(offset);
+    }
+    // The horizon straight ahead, far out at eye height.
+    Vec3 ahead = cam.object().transform().rotation().rotate({0, 0, 1});
+    Vec3 flat = normalized(Vec3{ahead.x, 0, ahead.z});
+    Vec2 at;
+    Vec3 eye = cam.object().transform().position();
+    list.sky.horizonY = cam.worldToScreen(eye + flat * (cam.farPlane * 0.9f), width, height, at)
+                            ? at.y
+                            : static_cast<float>(height);
+    placeDiscs(cam, turn, list.sky, width, height);
+}
+
+void addLight(DrawList& list, const Light& light) {
+    if (light.kind == Light::Kind::Directional) {
+        list.lightDirection = light.direction();
+        list.lightIntensity = light.intensity;
+        return;
+    }
+    if (light.intensity <= 0 || light.range <= 0) return;
+    list.lights.push_back(
+        {light.object().transform().position(), light.color, light.intensity, light.range});
+}
+
 }  // namespace
 
 void Engine::buildDrawList(DrawList& list) const {
     list.boxes.clear();
     list.ui.clear();
+    list.lights.clear();
+    list.sky = {};
+    list.lightIntensity = 1;
     list.screenWidth = screenWidth_;
     list.screenHeight = screenHeight_;
-    if (Camera* cam = camera()) {
+    Camera* cam = camera();
+    if (cam) {
         list.viewProjection = cam->viewProjection(screenWidth_, screenHeight_);
         list.clearColor = cam->background;
     }
     std::vector<Canvas*> canvases;
+    const Sky* sky = nullptr;
+    bool sunFound = false;
     for (auto& o : scene_->objects_) {
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
         if (auto* canvas = o->getComponent<Canvas>(); canvas && canvas->enabled) {
             canvases.push_back(canvas);
             continue;
         }
+        auto* light = o->getComponent<Light>();
+        if (light && light->enabled) {
+            // The first sun lights the world; any further one is ignored.
+            bool sun = light->kind == Light::Kind::Directional;
+            if (!sun || !sunFound) addLight(list, *light);
+            sunFound = sunFound || sun;
+        }
+        if (!sky)
+            if (auto* found = o->getComponent<Sky>(); found && found->enabled) sky = found;
         auto* mesh = o->getComponent<BoxMesh>();
         if (!mesh || !mesh->enabled) continue;
         Mat4 model = o->transform().localToWorld() * Mat4::trs(mesh->center, {}, mesh->size);
-        list.boxes.push_back({model, mesh->color});
+        DrawBox box{model, mesh->color};
+        // A lamp glows with the light it carries, fully from intensity 1 up.
+        if (light && light->enabled && light->kind == Light::Kind::Point && light->intensity > 0) {
+            box.glow = std::min(1.0f, light->intensity);
+            box.glowColor = light->color;
+        }
+        list.boxes.push_back(box);
     }
+    if (sky && cam) addSky(list, *sky, *cam, screenWidth_, screenHeight_);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* canvas : canvases) {

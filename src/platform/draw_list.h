@@ -18,6 +18,9 @@ struct Color {
 struct DrawBox {
     Mat4 model;
     Color color;
+    // A lamp: lifted towards `glowColor` by `glow` (0 to 1) whatever the light around it.
+    float glow = 0;
+    Color glowColor{1, 1, 1, 1};
 };
 
 enum class TextAlign {
@@ -60,10 +63,38 @@ struct DrawUiItem {
     DrawText text;
 };
 
+// A light that brightens the boxes near it (a lantern), in the world.
+struct DrawLight {
+    Vec3 position;
+    Color color;
+    float intensity = 0;
+    float range = 0;
+};
+
+// The sky behind the world, when the scene has one: a gradient from the top of the screen to the
+// horizon, a texture scrolled sideways over it, and the sun or the moon.
+struct DrawSky {
+    bool shown = false;
+    Color zenith, horizon;
+    float horizonY = 0;  // pixels from the top; the horizon's colour carries on below it
+    std::string texture;
+    float textureOffset = 0;  // texture widths, only the fraction shows
+    float daylight = 1;       // 0 at night, 1 by day: how much of the texture's clouds show
+    float stars = 0;          // 0 by day, 1 at night
+    // The sun's and the moon's discs, where they are above the horizon and in view.
+    bool sunShown = false, moonShown = false;
+    ScreenRect sunDisc, moonDisc;
+    Color sunColor{1, 0.95f, 0.7f, 1};
+};
+
 struct DrawList {
     Mat4 viewProjection;  // world to clip space, from the scene's camera
     Color clearColor{0.53f, 0.75f, 0.92f, 1};
     Vec3 lightDirection{0.4f, -1.0f, 0.3f};
+    // The sun's strength on the boxes: 1 is full daylight; some light always remains.
+    float lightIntensity = 1;
+    std::vector<DrawLight> lights;
+    DrawSky sky;
     std::vector<DrawBox> boxes;
     std::vector<DrawUiItem> ui;
     int screenWidth = 0, screenHeight = 0;

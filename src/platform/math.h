@@ -79,4 +79,16 @@ struct Mat4 {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
+// a + (b - a) * t, with t clamped to 0..1.
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * (t < 0 ? 0 : t > 1 ? 1 : t);
+}
+// From `from` straight towards `to` by at most `maxStep`, never past it.
+inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    Vec3 way = to - from;
+    float distance = length(way);
+    if (distance <= maxStep || distance == 0) return to;
+    return from + way * (maxStep / distance);
+}
+
 }  // namespace rs

@@ -13,6 +13,7 @@
 #include "run/dor_vorn.h"
 #include "run/move_train.h"
 #include "run/tip_game.h"
+#include "scenery/arriving_train_background.h"
 #include "scenes/scenes.h"
 
 namespace rs {
@@ -46,6 +47,9 @@ void publishRunFlags(Engine& engine) {
     });
     engine.publishStatics("ManageGoogleServices", [](FieldVisitor& v) {
         v.field("enteringGame", ManageGoogleServices::enteringGame);
+    });
+    engine.publishStatics("Arriving_Train_Background", [](FieldVisitor& v) {
+        v.field("createTrain", Arriving_Train_Background::createTrain);
     });
 }
 
@@ -81,6 +85,7 @@ void resetRunFlags() {
     ControllerScore_Top::Experience = 0;
     Continue_game_buttons::numCoins = 100;
     ManageGoogleServices::enteringGame = false;
+    Arriving_Train_Background::createTrain = false;
 }
 
 }  // namespace rs

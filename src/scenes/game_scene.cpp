@@ -16,6 +16,7 @@
 #include "scenes/run_hud.h"
 #include "scenes/run_panels.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scenery.h"
 #include "scenes/scenes.h"
 #include "scenes/track_templates.h"
 #include "ui/errors_all_scene.h"
@@ -54,6 +55,7 @@ void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
     map._audioMove = soundObject(scene, "Sound Move", ClipId::RunningRumble, true, true, 1.0f);
     map._audioStop = soundObject(scene, "Sound Stop", ClipId::BrakeHiss, false, false, 0.5f);
     addTrack(engine, scene, mapObject);
+    addRunScenery(engine, scene);
 
     // The tap area stands just in front of the camera and covers the whole view.
     Object& tapArea = cam.createChild("Tap Area");
@@ -80,6 +82,9 @@ void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
     addGameOverPanel(engine, panels, map, *hud.controllerMoney->getComponent<ControllerMoney>(),
                      errors);
     addFirstRunTip(engine, panels, *cam.getComponent<TransitionBetweenScenes>());
+    // Above the fade, so the closing card shows as the screen goes dark.
+    addRunOverPanel(
+        canvas(scene, "Canvas Run Over", TransitionBetweenScenes::kCoverSortingOrder + 50));
 }
 
 }  // namespace rs

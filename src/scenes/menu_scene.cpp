@@ -14,6 +14,8 @@
 #include "scenes/game.h"
 #include "scenes/menu_progress.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scenery.h"
+#include "scenes/scenery_tuning.h"
 #include "scenes/scenes.h"
 #include "scenes/train_templates.h"
 
@@ -107,11 +109,13 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     box(scene, "Ground", nullptr, {0, -4.1f, 40}, {160, 0.6f, 120}, palette::kGrass);
     addMenuTrack(scene);
     addTrainToMenu(engine, scene);
+    addMenuScenery(engine, scene);
 
     Object& ui = canvas(scene, "Canvas Menu");
     Object& title =
         text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -300}, {1000, 200}, 130, palette::kWhite);
     title.getComponent<Text>()->raycastTarget = false;
+    slideIntoPlace(title, scenery_tuning::kTitleBelow, scenery_tuning::kTitleStep);
     addWallet(ui, scene);
 
     // Shown with its caption and taps only once a train has been saved.

@@ -11,6 +11,7 @@
 #include "run/destroy_all_objects.h"
 #include "run/destroy_obj_in_zone_platform.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scenery.h"
 
 namespace rs {
 
@@ -35,6 +36,7 @@ constexpr float kDeckFarEdge = 2.0f;
 constexpr float kDeckHeight = 1.1f;  // from the grass to the top, at the platform's origin
 constexpr float kShelterX = 1.7f;
 constexpr float kShelterHeight = 2.7f;
+constexpr float kPlatformLanternInFromEnd = 1.2f;
 constexpr float kZoneHeight = 6;
 constexpr float kZoneWidth = 2.4f;
 // A platform's surroundings: its deck and a little around, not the track nor the far scenery.
@@ -300,6 +302,7 @@ Object& buildBlock(TemplateLibrary& library, const BlockLayout& layout) {
     block.addComponent<ChoisePlatform>().Side = layout.side;
     addTrackBed(block);
     for (const Placement& p : layout.scenery) addScenery(block, p);
+    addBlockLanterns(block, layout.name, kTrackInBlock, kGroundTop);
     addBlockedSide(block, layout.side);
     return block;
 }
@@ -331,6 +334,12 @@ void addSign(Object& platform, float deckLength) {
     float z = deckLength / 2 - 1.2f;
     onPlatform(platform, "Sign Post", {kShelterX, 0, z}, {0.12f, 2.2f, 0.12f}, colour::kSignPost);
     onPlatform(platform, "Sign", {kShelterX, 2.2f, z}, {0.1f, 0.6f, 1.6f}, colour::kSignBoard);
+}
+
+// The station lamp, at the other end of the deck from the sign.
+void addPlatformLantern(Object& platform, float deckLength) {
+    float z = -(deckLength / 2 - kPlatformLanternInFromEnd);
+    addLantern(platform.owner(), &platform, {kShelterX, 0, z}, true);
 }
 
 void addStoppingZone(Object& platform, float zoneLength) {
@@ -366,6 +375,7 @@ Object& buildPlatform(TemplateLibrary& library, const PlatformLayout& layout) {
     addDeck(platform, layout.deckLength);
     addShelter(platform, layout.deckLength);
     addSign(platform, layout.deckLength);
+    addPlatformLantern(platform, layout.deckLength);
     addStoppingZone(platform, layout.zoneLength);
     addCargo(platform, layout.deckLength);
     return platform;

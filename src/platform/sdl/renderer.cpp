@@ -128,10 +128,52 @@ void BoxMesher::build(const DrawList& list, int width, int height) {
     unordered_.clear();
     solids_.clear();
     depthRow_ = row(list.viewProjection, 2);
-    Frame frame{&list.viewProjection, -normalized(list.lightDirection),
-                determinant4(list.viewProjection) < 0 ? -1.f : 1.f, float(width), float(height)};
+    Frame frame{&list.viewProjection,
+                -normalized(list.lightDirection),
+                std::max(0.f, list.lightIntensity),
+                &list.lights,
+                determinant4(list.viewProjection) < 0 ? -1.f : 1.f,
+                float(width),
+                float(height)};
     for (const DrawBox& box : list.boxes) addBox(frame, box);
     order(eyeOf(list.viewProjection));
+}
+
+// The floor and the sun's own colour turn blue as it dims; by full day the sun is white and the
+// floor gone.
+BoxMesher::Shade BoxMesher::sunlight(const Frame& frame, Vec3 normal) const {
+    constexpr Shade kBlue{0.55f, 0.65f, 1.0f};
+    float s = std::min(1.f, frame.sun);
+    float floor = kNightFloor * (1 - s);
+    float day = (kAmbient + kDiffuse * std::max(0.f, dot(normal, frame.toLight))) * frame.sun;
+    auto channel = [&](float blue) { return floor * blue + day * (blue + (1 - blue) * s); };
+    return {channel(kBlue.r), channel(kBlue.g), channel(kBlue.b)};
+}
+
+BoxMesher::Shade BoxMesher::lanternLight(Vec3 point, Vec3 normal) const {
+    Shade sum{0, 0, 0};
+    for (const DrawLight* light : nearby_) {
+        Vec3 way = light->position - point;
+        float distance = length(way);
+        if (distance >= light->range) continue;
+        float fade = 1 - distance / light->range;
+        // Faces turned away still catch a little, so a post is never black on its far side.
+        float facing = distance > 0 ? std::max(0.25f, dot(normal, way * (1 / distance))) : 1;
+        float amount = light->intensity * kLanternStrength * fade * fade * facing;
+        sum = {sum.r + light->color.r * amount, sum.g + light->color.g * amount,
+               sum.b + light->color.b * amount};
+    }
+    return sum;
+}
+
+SDL_Color BoxMesher::finish(const DrawBox& box, Shade light) const {
+    Color lit{box.color.r * light.r, box.color.g * light.g, box.color.b * light.b, box.color.a};
+    if (box.glow > 0) {
+        float g = std::min(1.f, box.glow);
+        lit = {lit.r + (box.glowColor.r - lit.r) * g, lit.g + (box.glowColor.g - lit.g) * g,
+               lit.b + (box.glowColor.b - lit.b) * g, lit.a};
+    }
+    return toColor(lit);
 }
 
 void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
@@ -159,20 +201,6 @@ void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
                                  cy * -0.5f, cz * 0.5f,  cz * -0.5f};
 
     Solid solid;
-    solid.firstIndex = int(unordered_.size());
-    int firstVertex = int(vertices_.size());
-    for (size_t f = 0; f < kFaces.size(); ++f) {
-        Vec3 n = normalized(normals[f] * mirrored);
-        solid.planes[f] = {n, -dot(n, centre + faceCentres[f])};
-        float light = kAmbient + kDiffuse * std::max(0.f, dot(n, frame.toLight));
-        Color lit{box.color.r * light, box.color.g * light, box.color.b * light, box.color.a};
-        ClipPoint face[4];
-        for (int k = 0; k < 4; ++k) face[k] = clip[size_t(kFaces[f][size_t(k)])];
-        addFace(frame, face, frame.orientation * mirrored, toColor(lit));
-    }
-    solid.indexCount = int(unordered_.size()) - solid.firstIndex;
-    if (solid.indexCount == 0) return;
-
     solid.low = {1e30f, 1e30f, 1e30f};
     solid.high = -solid.low;
     for (int i = 0; i < 8; ++i) {
@@ -184,6 +212,36 @@ void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
         solid.high = {std::max(solid.high.x, c.x), std::max(solid.high.y, c.y),
                       std::max(solid.high.z, c.z)};
     }
+    // Lanterns whose reach touches the sphere around the box.
+    nearby_.clear();
+    float radius = 0.5f * std::sqrt(dot(cx, cx) + dot(cy, cy) + dot(cz, cz));
+    for (const DrawLight& light : *frame.lights)
+        if (length(light.position - centre) < light.range + radius) nearby_.push_back(&light);
+
+    solid.firstIndex = int(unordered_.size());
+    int firstVertex = int(vertices_.size());
+    for (size_t f = 0; f < kFaces.size(); ++f) {
+        Vec3 n = normalized(normals[f] * mirrored);
+        solid.planes[f] = {n, -dot(n, centre + faceCentres[f])};
+        Shade sun = sunlight(frame, n);
+        ClipPoint face[4];
+        for (int k = 0; k < 4; ++k) face[k] = clip[size_t(kFaces[f][size_t(k)])];
+        if (nearby_.empty()) {
+            addFace(frame, face, frame.orientation * mirrored, finish(box, sun));
+            continue;
+        }
+        SDL_Color corners[4];
+        for (int k = 0; k < 4; ++k) {
+            Shade lantern = lanternLight(solid.corners[size_t(kFaces[f][size_t(k)])], n);
+            corners[k] = finish(box, {sun.r + lantern.r, sun.g + lantern.g, sun.b + lantern.b});
+        }
+        Shade middle = lanternLight(centre + faceCentres[f], n);
+        addFace(frame, face, frame.orientation * mirrored,
+                finish(box, {sun.r + middle.r, sun.g + middle.g, sun.b + middle.b}), corners);
+    }
+    solid.indexCount = int(unordered_.size()) - solid.firstIndex;
+    if (solid.indexCount == 0) return;
+
     // The faces drawn, clipped to the near plane, are exactly what the box covers on screen.
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (size_t v = size_t(firstVertex); v < vertices_.size(); ++v) {
@@ -199,7 +257,7 @@ void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
 }
 
 void BoxMesher::addFace(const Frame& frame, const ClipPoint* corners, float orientation,
-                        SDL_Color color) {
+                        SDL_Color color, const SDL_Color* cornerColors) {
     ClipPoint clipped[5];
     bool crossesNear = false;
     for (int k = 0; k < 4; ++k) crossesNear |= corners[k].z + corners[k].w < 0;
@@ -219,7 +277,10 @@ void BoxMesher::addFace(const Frame& frame, const ClipPoint* corners, float orie
     if (signedArea(projected_.data(), count) * orientation <= 0) return;
 
     int first = int(vertices_.size());
-    for (const SDL_FPoint& p : projected_) vertices_.push_back({p, color, {0, 0}});
+    // A face cut by the near plane has new corners: it takes the colour of its middle.
+    bool perCorner = cornerColors && !crossesNear;
+    for (int k = 0; k < count; ++k)
+        vertices_.push_back({projected_[size_t(k)], perCorner ? cornerColors[k] : color, {0, 0}});
     for (int k = 1; k + 1 < count; ++k)
         unordered_.insert(unordered_.end(), {first, first + k, first + k + 1});
 }
@@ -449,6 +510,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
     : renderer_(renderer),
       sprites_(renderer),
       pictures_(renderer),
+      sky_(renderer),
       glyphs_(GlyphCache::load(renderer, log)),
       ui_(renderer) {}
 
@@ -458,6 +520,10 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
     SDL_RenderClear(renderer_);
     if (width <= 0 || height <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (list.sky.shown)
+        sky_.draw(list.sky, width, height,
+                  list.screenWidth > 0 ? float(width) / float(list.screenWidth) : 1.f,
+                  list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f);
 
     boxes_.build(list, width, height);
     const auto& vertices = boxes_.vertices();

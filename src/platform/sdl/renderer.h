@@ -11,6 +11,7 @@
 #include "platform/draw_list.h"
 #include "platform/sdl/glyph_cache.h"
 #include "platform/sdl/picture_textures.h"
+#include "platform/sdl/sky_painter.h"
 #include "platform/sdl/sprites.h"
 
 namespace rs {
@@ -27,8 +28,13 @@ public:
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
 
+    // By full daylight a face gets kAmbient plus kDiffuse times its cosine to the sun; as the sun
+    // dims, the light falls towards a bluish night floor that never goes out.
     static constexpr float kAmbient = 0.5f;
     static constexpr float kDiffuse = 0.5f;
+    static constexpr float kNightFloor = 0.22f;
+    // A lantern's light at its foot, per unit of its intensity, fading to nothing at its range.
+    static constexpr float kLanternStrength = 0.45f;
 
 private:
     struct ClipPoint {
@@ -51,12 +57,22 @@ private:
     struct Frame {
         const Mat4* viewProjection;
         Vec3 toLight;
+        float sun;
+        const std::vector<DrawLight>* lights;
         float orientation;  // -1 when the camera mirrors the world
         float width, height;
     };
+    struct Shade {
+        float r, g, b;
+    };
 
     void addBox(const Frame& frame, const DrawBox& box);
-    void addFace(const Frame& frame, const ClipPoint* corners, float orientation, SDL_Color color);
+    // `cornerColors`, when given, colour the four corners of an unclipped face one by one.
+    void addFace(const Frame& frame, const ClipPoint* corners, float orientation, SDL_Color color,
+                 const SDL_Color* cornerColors = nullptr);
+    Shade sunlight(const Frame& frame, Vec3 normal) const;
+    Shade lanternLight(Vec3 point, Vec3 normal) const;
+    SDL_Color finish(const DrawBox& box, Shade light) const;
     SDL_FPoint toPixels(const Frame& frame, const ClipPoint& p) const;
     void order(const std::array<float, 4>& eye);
     void linkOverlapping(const std::array<float, 4>& eye);
@@ -64,6 +80,7 @@ private:
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<const DrawLight*> nearby_;  // the lanterns that reach the box being meshed
     std::vector<int> unordered_;  // each solid's triangles, before painting order is known
     std::vector<Solid> solids_;
     std::vector<SDL_FPoint> projected_;
@@ -115,6 +132,7 @@ private:
     SDL_Renderer* renderer_;
     SpriteSet sprites_;
     PictureTextures pictures_;
+    SkyPainter sky_;
     std::unique_ptr<GlyphCache> glyphs_;
     BoxMesher boxes_;
     UiBatch ui_;

@@ -1,0 +1,40 @@
+// Paints the sky behind the world: the gradient, the scrolled texture (high clouds by day, stars
+// at night) and the sun's and the moon's discs. Textures are made once, procedurally.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/draw_list.h"
+
+namespace rs {
+
+class SkyPainter {
+public:
+    explicit SkyPainter(SDL_Renderer* renderer);
+    // Draws over the whole target; `width` x `height` pixels, the list laid out for `scaleX`,
+    // `scaleY` times smaller.
+    void draw(const DrawSky& sky, int width, int height, float scaleX, float scaleY);
+
+    // RGBA pixels of the textures, rows top to bottom: a fixed pattern, the same every run.
+    static std::vector<uint8_t> streakPixels(int width, int height);
+    static std::vector<uint8_t> starPixels(int width, int height);
+    static std::vector<uint8_t> discPixels(int size);
+
+private:
+    using Texture = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
+    Texture make(const std::vector<uint8_t>& pixels, int width, int height);
+    void gradient(const DrawSky& sky, float width, float height, float horizon);
+    void tiled(SDL_Texture* texture, SDL_Color tint, float offset, float width, float bottom);
+    void disc(const ScreenRect& rect, SDL_Color color, float scaleX, float scaleY);
+
+    SDL_Renderer* renderer_;
+    Texture streaks_, stars_, disc_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace rs
