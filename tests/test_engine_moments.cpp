@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine_fixture.h"
 #include "platform/collider.h"
@@ -118,11 +120,88 @@ TEST_F(SequencesTest, FirstStepAtOnceThenTheFirstFrameAtOrAfterEachWait) {
     EXPECT_DOUBLE_EQ(steps[0], started);
     frames(60);
     ASSERT_EQ(steps.size(), 4u);
-    // 0.215 s at 60 frames a second is 12.9 frames: each step lands on the 13th frame.
-    EXPECT_NEAR(steps[1] - steps[0], 13.0 / 60, 1e-9);
-    EXPECT_NEAR(steps[2] - steps[1], 13.0 / 60, 1e-9);
     EXPECT_EQ(steps[3], -1);
     EXPECT_FALSE(stepper->hasRunningSequences());
+}
+
+// Each wait counts from when the step before it was due, not from the frame it ran in: step k of
+// waits of s seconds runs in the first frame at or after k x s, at any frame rate.
+TEST_F(SequencesTest, StepsKeepTheirScheduleAtAnyFrameRate) {
+    struct Case {
+        float wait;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.215f, "12.9 frames at 60 a second"},
+        {0.2f, "a hair over 12 frames at 60 in single precision: still 12"},
+        {0.1f, "6 frames at 60, 3 at 30"},
+        {0.13f, "7.8 frames at 60"},
+        {0.035f, "less than a frame at 30: one step a frame"},
+    };
+    for (double fps : {30.0, 60.0, 144.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(fps) + " fps, " + c.why);
+            steps.clear();
+            stepper->wait = c.wait;
+            stepper->count = 30;
+            double started = engine.time().time;
+            stepper->startSequence(stepper->run());
+            frames(static_cast<int>(fps * 8), 1.0 / fps);
+            ASSERT_EQ(steps.size(), 31u);
+            long long previousFrame = 0;
+            for (int k = 1; k < 30; ++k) {
+                long long frame = std::llround((steps[k] - started) * fps);
+                // The first frame at or after the moment the step was due.
+                double due = k * static_cast<double>(c.wait) * fps;
+                long long expected =
+                    std::max(previousFrame + 1, std::llround(std::ceil(due - 1e-4)));
+                EXPECT_EQ(frame, expected) << "step " << k;
+                previousFrame = frame;
+            }
+        }
+    }
+}
+
+// A pause of its component holds a step up; the schedule then starts afresh from the frame the
+// step runs in, with no burst of steps to catch up.
+TEST_F(SequencesTest, AStepHeldUpLongerThanAFrameStartsTheScheduleAfresh) {
+    stepper->wait = 0.1;
+    stepper->count = 10;
+    stepper->startSequence(stepper->run());
+    frames(7);
+    ASSERT_EQ(steps.size(), 2u);
+    stepper->enabled = false;
+    frames(60);
+    EXPECT_EQ(steps.size(), 2u);
+    stepper->enabled = true;
+    frames(1);
+    ASSERT_EQ(steps.size(), 3u);
+    double resumed = steps[2];
+    frames(5);
+    EXPECT_EQ(steps.size(), 3u) << "no burst";
+    frames(1);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_NEAR(steps[3] - resumed, 0.1, 1e-9);
+}
+
+struct Poller : ComponentOf<Poller> {
+    static constexpr std::string_view kTypeName = "Poller";
+    std::vector<double> times;
+    Sequence run() {
+        for (int i = 0; i < 30; ++i) co_await nextFrame();
+        times.push_back(engine().time().time);
+        co_await waitSeconds(0.1);
+        times.push_back(engine().time().time);
+    }
+};
+
+TEST_F(SequencesTest, AWaitAfterFramesOfPollingCountsFromTheLastOfThem) {
+    auto& poller = owner->addComponent<Poller>();
+    frames(1);
+    poller.startSequence(poller.run());
+    frames(60);
+    ASSERT_EQ(poller.times.size(), 2u);
+    EXPECT_NEAR(poller.times[1] - poller.times[0], 0.1, 1e-9);
 }
 
 TEST_F(SequencesTest, ASequenceEndsWithItsComponentOrItsObjectGoingInactive) {

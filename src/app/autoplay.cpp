@@ -26,10 +26,12 @@ constexpr const char* kRewardOks[] = {"Button Ok (Daily Reward)", "Button Ok (Ne
 struct Approach {
     double toCentre = 0;  // how far the check points' midpoint is behind the next zone's centre
     bool found = false;
+    Object* zone = nullptr;
 };
 
-// The nearest stopping zone ahead of the train's check points.
-Approach nextZone(Engine& engine) {
+// The nearest stopping zone ahead of the train's check points, but for `done`: a stop a little
+// short of its centre leaves the zone just ahead while the train pulls away.
+Approach nextZone(Engine& engine, const Object* done) {
     Approach out;
     Object* trains = engine.scene().find("Trains");
     auto* platform = trains ? trains->getComponent<ControllerPlatform>() : nullptr;
@@ -38,10 +40,10 @@ Approach nextZone(Engine& engine) {
                  platform->script_check2->object().transform().position().z) *
                 0.5f;
     for (auto& o : engine.scene().objects()) {
-        if (o->name != kStoppingZoneName || !o->activeInHierarchy()) continue;
+        if (o->name != kStoppingZoneName || !o->activeInHierarchy() || o.get() == done) continue;
         float ahead = o->transform().position().z - mid;
         if (ahead <= 0.5f) continue;  // the zone we are at or have passed
-        if (!out.found || ahead < out.toCentre) out = {ahead, true};
+        if (!out.found || ahead < out.toCentre) out = {ahead, true, o.get()};
     }
     return out;
 }
@@ -61,22 +63,62 @@ Object* pressable(Engine& engine, std::string_view name) {
 
 double Autoplay::brakingDistance(float speed, float timeStop, double frameDuration) {
     // The press takes one step at once; the map then moves every frame at the speed it has, and
-    // a step is taken in the first frame at or after each wait, after that frame's motion.
+    // a step is taken in the first frame at or after it was due, after that frame's motion.
     double distance = 0;
     double now = 0;
-    double wake = timeStop;
+    double due = timeStop;
     float v = speed - 1;
     distance += v * frameDuration;  // the frame of the press moves at the lowered speed
     while (v > 0) {
         now += frameDuration;
         distance += v * frameDuration;
-        if (now >= wake - 1e-9) {
+        if (now >= due - Sequence::kSameMoment) {
             v -= 1;
-            wake = now + timeStop;
+            due += timeStop;
         }
     }
     return distance;
 }
+
+double Autoplay::restingDistance(const Motion& motion, int framesLater, double frameDuration) {
+    double travelled = 0;
+    double now = 0;
+    float v = motion.speed;
+    double rise = motion.nextRise;
+    for (int i = 0; i < framesLater; ++i) {
+        now += frameDuration;
+        travelled += v * frameDuration;
+        if (motion.accelerating && v < motion.maxSpeed && now >= rise - Sequence::kSameMoment) {
+            v += 1;
+            rise += motion.timeAcceleration;
+        }
+    }
+    return travelled + brakingDistance(v, motion.timeStop, frameDuration);
+}
+
+void Autoplay::watchSpeed(Engine& engine, float speed, float timeAcceleration) {
+    double now = engine.time().time;
+    if (lastSpeed_ >= 0 && speed > lastSpeed_) {
+        // The steps keep their schedule from the first one, taken from rest. One seen out of that
+        // schedule (the autoplayer came in mid-way) is taken to have been due in this frame.
+        double expected = risingSince_ + (speed - 1) * timeAcceleration;
+        if (lastSpeed_ == 0 || std::abs(now - expected) > timeAcceleration)
+            risingSince_ = now - (speed - 1) * timeAcceleration;
+    }
+    lastSpeed_ = speed;
+}
+
+namespace {
+
+// Whether a tap could wait at least one more frame without a doubt: the stop from now would
+// land well short of the zone's centre even counting every frame late and a step gained.
+bool surelyEarly(double toCentre, float v, float timeStop, double frameDuration) {
+    double longest = timeStop * v * (v - 1) / 2 + 2 * v * frameDuration;
+    double oneFrameMore = (v + 1) * (frameDuration + timeStop);
+    return toCentre - longest > oneFrameMore + 1;
+}
+
+}  // namespace
 
 FrameInput Autoplay::tapOn(Engine& engine, Object& target) {
     FrameInput input;
@@ -153,17 +195,30 @@ FrameInput Autoplay::inRun(Engine& engine, double frameDuration) {
     gameOverTaps_ = 0;
     auto* map = engine.scene().findComponent<MoveMap>();
     auto* dorVorn = engine.scene().findComponent<DorVorn>();
+    if (map) watchSpeed(engine, map->speed, map->time_Acceleration);
     if (!map || !dorVorn || DorVorn::Dor_Vorn || map->speed <= 0 || !map->Move_train) return {};
-    Approach zone = nextZone(engine);
+    Approach zone = nextZone(engine, stoppedFor_.get());
     if (!zone.found) return {};
     bool missThisOne = style_.missEvery > 0 && (stops_ + 1) % style_.missEvery == 0;
-    double stop = brakingDistance(map->speed, map->time_Stop, frameDuration);
-    // Waiting one more frame moves the stop a frame's travel further on: tap in the frame that
-    // lands closest to the zone's centre. A stop meant to fail brakes as soon as it can.
-    double late = zone.toCentre - stop;
-    if (!missThisOne && late > map->speed * frameDuration * 0.5) return {};
-    if (missThisOne && late < 20) return {};  // far enough short to be sure of missing
+    Motion motion{map->speed, map->maxSpeed, map->time_Stop, map->time_Acceleration};
+    motion.accelerating = map->speed < map->maxSpeed;
+    motion.nextRise = risingSince_ + map->speed * map->time_Acceleration - engine.time().time;
+    // A stop meant to fail brakes as soon as it is far enough short to be sure of missing.
+    if (missThisOne && zone.toCentre - restingDistance(motion, 0, frameDuration) < 20) return {};
+    // The stop lands further on with every frame of waiting, by a frame's travel or, across an
+    // acceleration step, by a whole braking step more: tap in the frame that lands nearest the
+    // zone's centre.
+    if (!missThisOne) {
+        if (surelyEarly(zone.toCentre, map->speed, map->time_Stop, frameDuration)) return {};
+        double now = zone.toCentre - restingDistance(motion, 0, frameDuration);
+        if (now > 0) {
+            double later = zone.toCentre - restingDistance(motion, 1, frameDuration);
+            if (std::abs(later) < std::abs(now)) return {};
+        }
+    }
     ++stops_;
+    // A zone missed on purpose is tried again after the continue.
+    if (!missThisOne) stoppedFor_ = zone.zone;
     return tapOn(engine, dorVorn->object());
 }
 

@@ -1,5 +1,6 @@
 // The demo player: plays the whole game as a player could, from what is on the screen. In a run it
-// taps exactly when a stop begun now would come to rest well inside the next zone.
+// taps in the frame whose stop comes to rest nearest the next zone's centre, looking ahead through
+// the acceleration steps still to come.
 #pragma once
 
 #include <string>
@@ -25,8 +26,20 @@ public:
     FrameInput next(Engine& engine, double frameDuration);
 
     // Distance the map travels from a tap in the coming frame to rest, frame by frame as the
-    // engine runs it: the first step at the press, one more each time `timeStop` has passed.
+    // engine runs it: the first step at the press, one more each time `timeStop` has passed since
+    // the one before was due.
     static double brakingDistance(float speed, float timeStop, double frameDuration);
+
+    // The run's motion as the autoplayer sees it between two frames.
+    struct Motion {
+        float speed = 0, maxSpeed = 0;
+        float timeStop = 0, timeAcceleration = 0;
+        bool accelerating = false;  // the speed is still rising towards maxSpeed
+        double nextRise = 0;        // game time the next acceleration step is due, from now
+    };
+    // Distance to rest from now when the tap comes `framesLater` frames after the coming one,
+    // the acceleration going on meanwhile.
+    static double restingDistance(const Motion& motion, int framesLater, double frameDuration);
 
     int stopsBegun() const { return stops_; }
     int runsStarted() const { return runs_; }
@@ -37,6 +50,8 @@ private:
     FrameInput onGameOver(Engine& engine);
     FrameInput tapOn(Engine& engine, Object& target);
     bool waited(Engine& engine, double seconds) const;
+    // Follows the acceleration steps as they come, to know when the next one is due.
+    void watchSpeed(Engine& engine, float speed, float timeAcceleration);
 
     AutoplayStyle style_;
     bool releasePending_ = false;
@@ -48,6 +63,9 @@ private:
     int runs_ = 0;
     int gameOverTaps_ = 0;
     bool playPressed_ = false;
+    Ref<Object> stoppedFor_;  // the zone of the last stop begun
+    float lastSpeed_ = -1;
+    double risingSince_ = 0;  // when the first step of the acceleration now under way was due
 };
 
 }  // namespace rs

@@ -345,7 +345,7 @@ void Engine::stepSequences() {
             Sequence& s = c.sequences_[k];
             if (s.cancelled() || s.done() || !s.due(time_.time, time_.frameCount)) continue;
             if (!c.isActiveAndEnabled()) continue;
-            c.sequences_[k].step(time_.frameCount);
+            c.sequences_[k].step(time_.frameCount, time_.deltaTime);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,4 +1,10 @@
 // Timed sequences: coroutines owned by a component that wait in seconds of game time.
+//
+// A sequence keeps its schedule: a step runs in the first frame at or after the moment it was
+// due, and the wait that follows is counted from that moment, not from the late frame. So n waits
+// of s seconds take n x s at any frame rate, to within one frame; a wait of a whole number of
+// frames takes exactly that many. A step held up by more than a frame (its component was off)
+// starts the schedule afresh from the frame it runs in, and never catches up in a burst.
 #pragma once
 
 #include <coroutine>
@@ -11,7 +17,9 @@ class Sequence {
 public:
     struct promise_type {
         const double* clock = nullptr;  // the engine's game time, set when the sequence starts
-        double wakeAt = 0;
+        double dueAt = 0;               // when the step now running was due
+        double wakeAt = 0;              // when the next step is due
+        bool fromFrame = false;         // the next step counts from the frame it runs in
         long long steppedInFrame = -1;  // a sequence steps at most once a frame
 
         Sequence get_return_object() {
@@ -45,19 +53,31 @@ public:
     void cancel() { cancelled_ = true; }
     bool cancelled() const { return cancelled_; }
     bool done() const { return !handle_ || handle_.done(); }
+    // Game times this close count as the same moment: waits are given in single precision, and
+    // 0.2f is a hair over twelve frames at 60 a second.
+    static constexpr double kSameMoment = 1e-6;
+
     // Due in this frame: its wait has passed and it has not stepped in this frame yet.
     bool due(double now, long long frame) const {
         const auto& promise = handle_.promise();
-        return promise.steppedInFrame != frame && promise.wakeAt <= now + 1e-9;
+        return promise.steppedInFrame != frame && promise.wakeAt <= now + kSameMoment;
     }
 
     // Runs the first step now.
     void start(const double* clock, long long frame) {
-        handle_.promise().clock = clock;
-        step(frame);
+        auto& promise = handle_.promise();
+        promise.clock = clock;
+        promise.dueAt = *clock;
+        promise.steppedInFrame = frame;
+        handle_.resume();
     }
-    void step(long long frame) {
-        handle_.promise().steppedInFrame = frame;
+    // The next step, in a frame of `frameDuration` seconds at or after its due time.
+    void step(long long frame, double frameDuration) {
+        auto& promise = handle_.promise();
+        double now = *promise.clock;
+        bool onTime = now - promise.wakeAt <= frameDuration + kSameMoment;
+        promise.dueAt = promise.fromFrame || !onTime ? now : promise.wakeAt;
+        promise.steppedInFrame = frame;
         handle_.resume();
     }
 
@@ -70,13 +90,16 @@ private:
     bool cancelled_ = false;
 };
 
-// `co_await waitSeconds(s)`: resume in the first frame at or after s seconds of game time from now.
+// `co_await waitSeconds(s)`: resume in the first frame at or after s seconds from when this step
+// was due.
 struct WaitSeconds {
     double seconds;
+    bool fromFrame = false;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle handle) const noexcept {
         auto& promise = handle.promise();
-        promise.wakeAt = *promise.clock + seconds;
+        promise.wakeAt = promise.dueAt + seconds;
+        promise.fromFrame = fromFrame;
     }
     void await_resume() const noexcept {}
 };
@@ -84,9 +107,9 @@ struct WaitSeconds {
 inline WaitSeconds waitSeconds(double seconds) {
     return {seconds};
 }
-// `co_await nextFrame()`: resume in the next frame.
+// `co_await nextFrame()`: resume in the next frame; a wait after it counts from that frame.
 inline WaitSeconds nextFrame() {
-    return {0};
+    return {0, true};
 }
 
 }  // namespace rs

@@ -10,6 +10,18 @@ Vec3 trainBackward(const Object& train, float distance) {
     return train.transform().rotation().rotate({0, 0, -distance});
 }
 
+namespace {
+
+// The tag of the elements an element couples up behind: the first wagon behind the locomotive,
+// the second behind the first wagon (a locomotive pulled as a wagon is tagged a wagon).
+std::string_view frontTag(std::string_view name) {
+    if (name == "Wagon_1") return "Locomotive";
+    if (name == "Wagon_2") return "Wagon";
+    return {};
+}
+
+}  // namespace
+
 void ControllerLW::update() {
     if (!move) return;
     // The train's axis, not the element's: a locomotive in a wagon slot faces the other way.
@@ -17,14 +29,41 @@ void ControllerLW::update() {
     Vec3 step =
         object().parent() ? trainBackward(*object().parent(), kSlideStep) : Vec3{0, 0, -kSlideStep};
     t.setPosition(t.position() + step);
+    // Checked in the same frame as the step, so the slide ends at the same place at any frame
+    // rate, not whenever the next fixed step notices.
+    if (clearOfElementInFront()) stopSliding();
 }
 
-void ControllerLW::triggerLeave(BoxCollider& other) {
-    const std::string& name = object().name;
-    const std::string& otherTag = other.object().tag;
-    bool clearOfLead = name == "Wagon_1" && otherTag == "Locomotive";
-    bool clearOfWagon = name == "Wagon_2" && otherTag == "Wagon";
-    if (!clearOfLead && !clearOfWagon) return;
+namespace {
+
+// Bodies are as long as from buffer to buffer, so a slide may end exactly touching the element in
+// front; whether rounding then calls that an overlap must not decide where a train ends. Touching
+// counts as overlapping, and the slide goes on one more step.
+WorldBox withContactMargin(WorldBox box) {
+    constexpr float kMargin = 1e-3f;
+    box.half = box.half + Vec3{kMargin, kMargin, kMargin};
+    box.aabbMin = box.aabbMin - Vec3{2 * kMargin, 2 * kMargin, 2 * kMargin};
+    box.aabbMax = box.aabbMax + Vec3{2 * kMargin, 2 * kMargin, 2 * kMargin};
+    return box;
+}
+
+}  // namespace
+
+bool ControllerLW::clearOfElementInFront() const {
+    std::string_view tag = frontTag(object().name);
+    auto* own = object().getComponent<BoxCollider>();
+    const Object* train = object().parent();
+    if (tag.empty() || !own || !own->live() || !train) return false;
+    WorldBox mine = withContactMargin(own->worldBox());
+    for (const Object* other : train->children()) {
+        if (other == &object() || other->tag != tag || other->pendingRemoval()) continue;
+        auto* box = other->getComponent<BoxCollider>();
+        if (box && box->live() && overlaps(mine, box->worldBox())) return false;
+    }
+    return true;
+}
+
+void ControllerLW::stopSliding() {
     move = false;
     engine().log().info("Exit zone locomotive");
 }

@@ -32,8 +32,8 @@ public:
     float posYgame = 0;
     bool move = false;  // sliding backwards until clear of the element in front
 
+    // Slides while `move`, and stops in the frame it comes clear of the element in front.
     void update() override;
-    void triggerLeave(BoxCollider& other) override;
 
     void fields(FieldVisitor& v) override {
         v.field("ID", ID);
@@ -43,6 +43,11 @@ public:
         v.field("posYgame", posYgame);
         v.field("move", move);
     }
+
+private:
+    // No longer overlapping any element it couples up behind.
+    bool clearOfElementInFront() const;
+    void stopSliding();
 };
 
 // The stored slots of the saved train, in the order the elements are built.
