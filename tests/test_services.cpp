@@ -1,7 +1,11 @@
 // The offline services: answers in later frames, acted-out failures, the leaderboards and video
 // screens, analytics lines, the service settings, the browser opener, and the start-up components.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstdlib>
@@ -471,6 +475,7 @@ TEST_F(ServicesTest, TheSignedInAccountAndBestScoresCarryOverToTheNextLaunch) {
     signIn();
     engine.setLocalDate({2024, 5, 1, 10, 0, 0});
     services.games.submitScore(kDefaultLeaderboardId, 42, "");
+    services.games.flushProfile();  // written in the background
 
     OfflineGamesService nextLaunch(gamesProfilePathBeside(dir + "/analytics.log"), services.faults,
                                    log);
@@ -483,6 +488,103 @@ TEST_F(ServicesTest, TheSignedInAccountAndBestScoresCarryOverToTheNextLaunch) {
 
     OfflineGamesService freshDevice(dir + "/elsewhere/profile.txt", services.faults, log);
     EXPECT_FALSE(freshDevice.hasSignedInAccount());
+}
+
+// Every damaged line of the profile is skipped with a warning naming it; the rest still counts,
+// and no number in it can stop the game from starting.
+TEST_F(ServicesTest, ADamagedGamesProfileIsReadLineByLineAndNeverStopsTheGame) {
+    const std::string path = dir + "/profile.txt";
+    const char* damaged[] = {
+        "best\tboard-a\t99999999999999999999999999\t2024-01-01T00:00:00",  // too big
+        "best\tboard-b\t-5\t2024-01-01T00:00:00",
+        "best\tboard-c\t12abc\t2024-01-01T00:00:00",
+        "best\tboard-d\t7",
+        "signed_in",
+        "nonsense without tabs",
+    };
+    std::string contents = "player\tAda\nbest\tboard-ok\t12\t2024-02-02T00:00:00\n";
+    for (const char* line : damaged) contents += std::string(line) + "\n";
+    writeFile(path, contents + "signed_in\t1\n");
+    capture.lines.clear();
+    OfflineGamesService games(path, services.faults, log);
+    EXPECT_EQ(games.playerName(), "Ada");
+    EXPECT_TRUE(games.hasSignedInAccount());
+    EXPECT_EQ(games.bestScores().size(), 1u);
+    EXPECT_EQ(games.bestScores().at("board-ok").score, 12);
+    int warnings = 0;
+    for (auto& [level, line] : capture.lines)
+        warnings += level == LogLevel::Warning &&
+                    line.find("skipped the damaged line") != std::string::npos;
+    EXPECT_EQ(warnings, static_cast<int>(std::size(damaged)))
+        << ::testing::PrintToString(capture.lines);
+}
+
+// Tabs, line breaks and '%' in what the profile keeps cannot break it; a profile of the first
+// format (fields as they stand) is still read as it was meant.
+TEST_F(ServicesTest, AnyCharacterInTheProfilesValuesSurvivesTheNextLaunch) {
+    signIn();
+    const std::string awkward = "board\twith a tab\nand a line break 100%";
+    services.games.submitScore(awkward, 7, "");
+    services.games.submitScore(kDefaultLeaderboardId, 3, "");
+    services.games.flushProfile();
+    OfflineGamesService nextLaunch(gamesProfilePathBeside(dir + "/analytics.log"), services.faults,
+                                   log);
+    ASSERT_EQ(nextLaunch.bestScores().count(awkward), 1u);
+    EXPECT_EQ(nextLaunch.bestScores().at(awkward).score, 7);
+    EXPECT_EQ(nextLaunch.bestScores().at(kDefaultLeaderboardId).score, 3);
+    EXPECT_TRUE(nextLaunch.hasSignedInAccount());
+
+    const std::string old = dir + "/old-profile.txt";
+    writeFile(old, "player\tAda %41\nsigned_in\t1\nbest\tboard\t12\t2024-01-01T00:00:00\n");
+    OfflineGamesService fromOld(old, services.faults, log);
+    EXPECT_EQ(fromOld.playerName(), "Ada %41");
+    EXPECT_EQ(fromOld.bestScores().at("board").score, 12);
+}
+
+// Whether the write itself fails (the disk is full) or the rename over the old file does, the
+// player's profile stays as it was, a warning says why and no temporary file is left behind.
+TEST_F(ServicesTest, AProfileThatCannotBeSavedWarnsAndLeavesNoTemporaryFileBehind) {
+    const std::string path = dir + "/profile.txt";
+    const std::string before = "player\tAda\nsigned_in\t1\n";
+    for (bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "the disk is full" : "a directory is in the way");
+        fs::remove_all(path);
+        if (diskFull)
+            writeFile(path, before);
+        else
+            fs::create_directories(path);
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (diskFull) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 16;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            LogCapture childCapture(log);
+            OfflineGamesService games(path, services.faults, log);
+            games.attach(engine);
+            if (!diskFull) games.signIn(nullptr);
+            wait(1);
+            games.submitScore("board", 5, "");
+            games.flushProfile();
+            bool warned = false;
+            for (auto& [level, line] : childCapture.lines)
+                warned |= line.rfind("Cannot save the games profile " + path + ": ", 0) == 0;
+            _exit(warned ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no warning; " << status;
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        if (diskFull)
+            EXPECT_EQ(readLines(path), (std::vector<std::string>{"player\tAda", "signed_in\t1"}));
+        else
+            EXPECT_TRUE(fs::is_directory(path));
+    }
 }
 
 // ---- The rewarded video ----------------------------------------------------------------------
@@ -586,6 +688,24 @@ TEST_F(ServicesTest, AnalyticsEventsAreAppendedWithTheLocalTime) {
     again.customEvent("SECOND:7");
     EXPECT_EQ(readLines(path), (std::vector<std::string>{"2024-05-01T10:00:00 FIRST",
                                                          "2024-12-31T23:59:58 SECOND:7"}));
+}
+
+// A menu visit adds a line: over a long life the log moves to analytics.log.1 when full, so the
+// two files never hold much more than twice the limit, and the newest event is always kept.
+TEST_F(ServicesTest, TheAnalyticsLogStaysBounded) {
+    const std::string path = dir + "/bounded/analytics.log";
+    OfflineAnalytics analytics(path, log);
+    analytics.attach(engine);
+    const std::string event = "COINS_HAVE_PLAYER:123456789";
+    const std::uintmax_t lineBytes = 20 + event.size() + 1;
+    const int events = static_cast<int>(3 * OfflineAnalytics::kMaxBytes / lineBytes);
+    for (int i = 0; i < events; ++i) analytics.customEvent(event);
+    analytics.customEvent("LAST");
+    std::uintmax_t total = fs::file_size(path) + fs::file_size(path + ".1");
+    EXPECT_LE(total, 2 * OfflineAnalytics::kMaxBytes + lineBytes);
+    EXPECT_LE(fs::file_size(path), OfflineAnalytics::kMaxBytes + lineBytes);
+    EXPECT_EQ(readLines(path).back().substr(20), "LAST");
+    EXPECT_FALSE(fs::exists(path + ".2"));
 }
 
 TEST_F(ServicesTest, AnAnalyticsFileThatCannotBeWrittenWarnsOnceAndTheGameGoesOn) {

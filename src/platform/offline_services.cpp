@@ -4,16 +4,20 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/data_paths.h"
 #include "platform/engine.h"
+#include "platform/file_writer.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -83,32 +87,62 @@ bool isHostLabel(std::string_view label) {
 
 bool isPort(std::string_view port) {
     if (!isDigits(port) || port.size() > 5) return false;
-    int number = std::stoi(std::string(port));
+    int number = 0;
+    std::from_chars(port.data(), port.data() + port.size(), number);
     return number >= 1 && number <= 65535;
 }
 
-// Writes the whole file or nothing: a launch killed half-way keeps the previous profile.
-bool writeFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << contents;
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            return false;
+// The profile's fields are written with '%', tabs, line breaks and other control characters as
+// %XX, so that no value can break a line or a field apart.
+constexpr int kProfileFormat = 2;
+
+std::string encodeField(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || byte < 0x20 || byte == 0x7f) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += c;
         }
     }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// False for a '%' not followed by two hex digits.
+bool decodeField(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
     }
     return true;
+}
+
+// A whole decimal number that fits, or nothing.
+std::optional<std::int64_t> parseScore(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc{} || stop != end || value < 0) return std::nullopt;
+    return value;
 }
 
 // ---- The screens shown over the game -------------------------------------------------------
@@ -356,41 +390,87 @@ OfflineGamesService::OfflineGamesService(std::string profilePath, const ServiceF
                                          Log& log)
     : profilePath_(std::move(profilePath)), faults_(faults), log_(log), answers_(log) {
     loadProfile();
+    if (!profilePath_.empty()) writer_ = std::make_unique<BackgroundFileWriter>(profilePath_);
+}
+
+OfflineGamesService::~OfflineGamesService() {
+    flushProfile();
 }
 
 // One record a line, fields separated by tabs:
-//   player <name> | signed_in 1 | best <leaderboard> <score> <date>
+//   format 2 | player <name> | signed_in 1 | best <leaderboard> <score> <date>
+// From format 2 on, the fields are %-encoded; a file without the format line is of the first
+// format, whose fields are taken as they stand.
 void OfflineGamesService::loadProfile() {
     if (profilePath_.empty()) return;
     std::ifstream in(profilePath_);
     std::string line;
-    while (std::getline(in, line)) {
+    bool encoded = false;
+    for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string_view> fields = split(line, '\t');
-        if (fields[0] == "player" && fields.size() == 2 && !fields[1].empty()) {
-            playerName_ = std::string(fields[1]);
-        } else if (fields[0] == "signed_in" && fields.size() == 2) {
-            signedIn_ = fields[1] == "1";
-        } else if (fields[0] == "best" && fields.size() == 4 && isDigits(fields[2])) {
-            best_[std::string(fields[1])] = {std::stoll(std::string(fields[2])),
-                                             std::string(fields[3])};
-        } else {
-            log_.warning("Games profile " + profilePath_ + ": skipped the line \"" + line + "\"");
+        std::vector<std::string_view> raw = split(line, '\t');
+        std::vector<std::string> fields(raw.size());
+        bool readable = true;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (encoded)
+                readable = decodeField(raw[i], fields[i]) && readable;
+            else
+                fields[i] = std::string(raw[i]);
         }
+        if (fields[0] == "format" && fields.size() == 2 && fields[1] == "2") {
+            encoded = true;
+            continue;
+        }
+        if (readable && useProfileLine(fields)) continue;
+        log_.warning("Games profile " + profilePath_ + ":" + std::to_string(number) +
+                     ": skipped the damaged line \"" + encodeField(line) + "\"");
     }
 }
 
+// False for a line that is not a record of the profile or whose values are damaged.
+bool OfflineGamesService::useProfileLine(const std::vector<std::string>& fields) {
+    if (fields[0] == "player" && fields.size() == 2 && !fields[1].empty()) {
+        playerName_ = fields[1];
+        return true;
+    }
+    if (fields[0] == "signed_in" && fields.size() == 2) {
+        signedIn_ = fields[1] == "1";
+        return true;
+    }
+    if (fields[0] == "best" && fields.size() == 4) {
+        std::optional<std::int64_t> score = parseScore(fields[2]);
+        if (!score) return false;
+        best_[fields[1]] = {*score, fields[3]};
+        return true;
+    }
+    return false;
+}
+
 void OfflineGamesService::saveProfile() {
-    if (profilePath_.empty()) return;
+    if (!writer_) return;
     std::ostringstream out;
     out << "# The offline games service's player, kept between launches\n";
-    out << "player\t" << playerName_ << "\n";
+    out << "format\t" << kProfileFormat << "\n";
+    out << "player\t" << encodeField(playerName_) << "\n";
     out << "signed_in\t" << (signedIn_ ? 1 : 0) << "\n";
     for (auto& [leaderboard, best] : best_)
-        out << "best\t" << leaderboard << "\t" << best.score << "\t" << best.date << "\n";
-    std::string error;
-    if (!writeFileAtomically(profilePath_, out.str(), error))
-        log_.warning("Cannot save the games profile " + profilePath_ + ": " + error);
+        out << "best\t" << encodeField(leaderboard) << "\t" << best.score << "\t"
+            << encodeField(best.date) << "\n";
+    reportProfileError();
+    // Written on the writer's thread: a new best score in the middle of a run costs no frame.
+    writer_->write(out.str());
+}
+
+void OfflineGamesService::flushProfile() {
+    if (!writer_) return;
+    writer_->flush();
+    reportProfileError();
+}
+
+void OfflineGamesService::reportProfileError() {
+    if (!writer_) return;
+    if (auto error = writer_->takeError())
+        log_.warning("Cannot save the games profile " + profilePath_ + ": " + *error);
 }
 
 int OfflineGamesService::availability() const {
@@ -570,6 +650,9 @@ void OfflineAnalytics::customEvent(const std::string& name) {
     std::error_code ec;
     std::filesystem::path file(path_);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Bounded: a full file becomes the one older file, replacing the one before.
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size >= kMaxBytes) std::filesystem::rename(file, path_ + ".1", ec);
     std::ofstream out(path_, std::ios::app);
     out << stamp << ' ' << name << '\n';
     out.flush();

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/date_time.h"
 #include "platform/ref.h"
@@ -15,6 +16,7 @@
 
 namespace rs {
 
+class BackgroundFileWriter;
 class Engine;
 class Log;
 class Object;
@@ -103,7 +105,11 @@ public:
     // Reads the profile left by an earlier launch, if any: its account is still signed in. An
     // empty path keeps everything in memory.
     OfflineGamesService(std::string profilePath, const ServiceFaults& faults, Log& log);
+    // Finishes writing the profile.
+    ~OfflineGamesService() override;
     void attach(Engine& engine) { answers_.attach(engine); }
+    // Waits until the profile on disk holds every change (it is written in the background).
+    void flushProfile();
 
     const std::string& playerName() const { return playerName_; }
     const std::map<std::string, BestScore>& bestScores() const { return best_; }
@@ -121,6 +127,8 @@ public:
 private:
     void loadProfile();
     void saveProfile();
+    void reportProfileError();
+    bool useProfileLine(const std::vector<std::string>& fields);
     Object& buildLeaderboardsScreen(std::function<void()> closed);
 
     std::string profilePath_;
@@ -131,6 +139,7 @@ private:
     bool signedIn_ = false;
     std::map<std::string, BestScore> best_;
     Ref<Object> screen_;
+    std::unique_ptr<BackgroundFileWriter> writer_;  // none without a profile path
 };
 
 class OfflineAdsService : public AdsService {
@@ -167,6 +176,10 @@ private:
 
 class OfflineAnalytics : public AnalyticsService {
 public:
+    // The file is kept under this size: when full it moves to PATH.1 (replacing the older one)
+    // and a new file starts, so the two together stay under twice this.
+    static constexpr std::uintmax_t kMaxBytes = 256 * 1024;
+
     // Until attached, events are stamped with the real local time rather than the engine's.
     OfflineAnalytics(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
     void attach(Engine& engine) { engine_ = &engine; }

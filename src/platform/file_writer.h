@@ -1,0 +1,46 @@
+// Writing small files so that a kill at any moment leaves the old or the new contents, and doing
+// it on a thread of its own so that no frame waits for the disk.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace rs {
+
+// Writes `contents` to PATH.tmp, flushes it to the disk, renames it over `path` and flushes the
+// directory. On failure `error` says why, the old file is untouched and no PATH.tmp is left.
+bool writeFileAtomically(const std::string& path, const std::string& contents, std::string& error);
+
+// One file rewritten in the background: each write() replaces whatever was waiting, so a burst
+// of changes costs one write of the latest contents. The destructor finishes the last write.
+class BackgroundFileWriter {
+public:
+    explicit BackgroundFileWriter(std::string path);
+    ~BackgroundFileWriter();
+    BackgroundFileWriter(const BackgroundFileWriter&) = delete;
+    BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
+
+    void write(std::string contents);
+    // Waits until everything handed over has been written.
+    void flush();
+    // The failure of the last write that failed since the last call, for the caller's log.
+    std::optional<std::string> takeError();
+
+private:
+    void run();
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<std::string> pending_;
+    std::optional<std::string> error_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once everything it uses exists
+};
+
+}  // namespace rs
