@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine_fixture.h"
 #include "scenes/catalogue.h"
+#include "scenes/scene_kit.h"
 #include "shop_rig.h"
 
 namespace rs {
@@ -157,6 +159,99 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"a negative level", "WF1R", -4, -1, "250", "x0", "coin", true, true},
         LabelCase{"a negative level locks", "WF2G", -4, -1, "CLOSE", "", "lock", false, true}),
     [](const auto& p) { return testing::caseName(p.param.what); });
+
+// A catalogue of the designers' own: 2 coin offers, 1 map, 3 locomotives and 3 wagons, on plain
+// templates of a cell 200 high and a header, with a spacing of 30 and a header shift of 40.
+class SmallCatalogueTest : public ::testing::Test, public testing::EngineFixture {
+protected:
+    static ControllerCells::Cell entry(std::string id, ControllerCells::product_type type) {
+        ControllerCells::Cell c;
+        c.NameIcon = "Name " + id;
+        c.ID_product = std::move(id);
+        c.product_Type = type;
+        return c;
+    }
+    void build(std::vector<std::string> titles) {
+        using T = ControllerCells::product_type;
+        Object& cell = engine.templates().add("Small Cell");
+        cell.addComponent<RectTransform>().place({0.5f, 1}, {0, -50}, {900, 200});
+        auto& shop = cell.addComponent<CellShop>();
+        shop.price =
+            kit::text(cell, "Price", "", {0.5f, 0.5f}, {0, 0}, {100, 50}, 30).getComponent<Text>();
+        Object& header = engine.templates().add("Small Header");
+        header.addComponent<RectTransform>().place({0.5f, 1}, {0, -700}, {900, 100});
+        kit::text(header, "Title", "as made", {0.5f, 0.5f}, {0, 0}, {900, 100}, 40);
+        loadScene("Small Shop", [&, titles](Engine&, Scene& scene) {
+            Object& ui = kit::canvas(scene, "Canvas");
+            Object& view = kit::panel(ui, "View", {0.5f, 0.5f}, {0, 0}, {1000, 1500});
+            auto& scroll = view.addComponent<ScrollView>();
+            Object& content = view.createChild("Content");
+            content.addComponent<RectTransform>().place({0.5f, 1}, {0, 0}, {1000, 0}, {0.5f, 1});
+            scroll.content = content.getComponent<RectTransform>();
+            auto& built = content.addComponent<ScrollingShop>();
+            built.panOffset = 30;
+            built.transitionOffset = 40;
+            built.Name_Space_Panels = titles;
+            built.panPrefab = engine.templates().get("Small Cell");
+            built.transitionPrefab = engine.templates().get("Small Header");
+            built.scrollRect = scroll;
+            auto& cells = scene.create("Controller Cells").addComponent<ControllerCells>();
+            cells.cell_coins = {entry("C1", T::WatchingADS), entry("C2", T::WatchingADS)};
+            cells.cell_maps = {entry("M1", T::Maps)};
+            cells.cell_locomotives = {entry("L1", T::Wagon_Locomotive),
+                                      entry("L2", T::Wagon_Locomotive),
+                                      entry("L3", T::Wagon_Locomotive)};
+            // The same product twice: the later cell is the one that sells it.
+            cells.cell_wagons = {entry("W1", T::Wagon_Locomotive), entry("L2", T::Wagon_Locomotive),
+                                 entry("W3", T::Wagon_Locomotive)};
+            built.ControllerCellsScript = cells;
+            list = &built;
+            catalogue = &cells;
+        });
+    }
+    ScrollingShop* list = nullptr;
+    ControllerCells* catalogue = nullptr;
+};
+
+TEST_F(SmallCatalogueTest, NineCellsFiveHeadersAndTenSnapPointsInSectionOrder) {
+    build({"Coins", "Maps", "Locomotives", "Wagons"});
+    ASSERT_EQ(catalogue->Cells.size(), 9u);
+    const char* names[] = {"Name C1", "Name C2", "Name M1", "Name L1", "Name L2",
+                           "Name L3", "Name W1", "Name L2", "Name W3"};
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(catalogue->Cells[i]->name, names[i]) << i;
+    EXPECT_EQ(catalogue->Cells[2]->getComponent<CellShop>()->Product_Type(),
+              ControllerCells::product_type::Maps)
+        << "the third cell shows the map";
+    EXPECT_EQ(catalogue->Cells[3]->getComponent<CellShop>()->ID_Product(), "L1")
+        << "the fourth cell shows the first locomotive";
+    ASSERT_EQ(list->snapPoints().size(), 10u);
+    EXPECT_EQ(list->snapPoints()[9].y, 0);
+    int headers = 0;
+    for (const auto& h : list->headers()) headers += h ? 1 : 0;
+    EXPECT_EQ(headers, 5);
+    EXPECT_EQ(list->headers()[9]->getComponentsInChildren<Text>().front()->text, "as made");
+    EXPECT_EQ(catalogue->selected_product("L2"), 7);
+    EXPECT_EQ(catalogue->selected_product("L9"), -1);
+}
+
+TEST_F(SmallCatalogueTest, CellsAndHeadersStandWhereTheSpacingPutsThem) {
+    build({"Coins", "Maps"});  // titles for two sections only: the others keep the template's
+    auto y = [](const Ref<Object>& o) { return localY(*o); };
+    const auto& h = list->headers();
+    const auto& c = list->cells();
+    EXPECT_FLOAT_EQ(y(h[0]), -700 + 600);
+    EXPECT_FLOAT_EQ(y(c[0]), y(h[0]) - 200 - 30);  // first of a section: H + P below the header
+    EXPECT_FLOAT_EQ(y(c[1]), y(c[0]) - 200 + 30);  // following a cell: H - P below it
+    EXPECT_FLOAT_EQ(y(h[2]), y(c[1]) - 200 + 40);  // a header: H - T below the cell above it
+    EXPECT_FLOAT_EQ(y(c[2]), y(h[2]) - 200 - 30);
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_FLOAT_EQ(list->snapPoints()[i].y, -y(c[i]));
+        EXPECT_FLOAT_EQ(list->snapPoints()[i].x,
+                        -c[i]->getComponent<RectTransform>()->localPosition().x);
+    }
+    EXPECT_EQ(h[2]->getComponentsInChildren<Text>().front()->text, "Maps");
+    EXPECT_EQ(h[3]->getComponentsInChildren<Text>().front()->text, "as made");
+}
 
 TEST_F(ShopTest, AnUnlockedButtonSinksWhilePressedAndALockedOneRestsSunkAndOnlySounds) {
     open();
