@@ -34,24 +34,15 @@ struct ProgramRun {
 // A fresh scratch directory for one test.
 inline std::string scratchDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" + info->name();
+    std::string dir =
+        ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" + info->name();
     std::string command = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return dir;
 }
 
-// `arguments` are appended to the program's path; the script goes to a file first.
-inline ProgramRun runRailstop(const std::string& arguments, const std::string& script = "") {
-    std::string command = std::string(RAILSTOP_BINARY) + " " + arguments;
-    std::string scriptPath;
-    if (!script.empty()) {
-        char name[] = "/tmp/railstop-script-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        scriptPath = name;
-        std::ofstream(scriptPath) << script;
-        command += " --script '" + scriptPath + "'";
-    }
+// Runs a shell command line, collecting standard output and standard error.
+inline ProgramRun runCommand(std::string command) {
     command += " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -68,8 +59,24 @@ inline ProgramRun runRailstop(const std::string& arguments, const std::string& s
     }
     if (!pending.empty()) run.lines.push_back(pending);
     int raw = pclose(pipe);
-    if (!scriptPath.empty()) std::remove(scriptPath.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// `arguments` are appended to the program's path; the script goes to a file first.
+inline ProgramRun runRailstop(const std::string& arguments, const std::string& script = "") {
+    std::string command = std::string(RAILSTOP_BINARY) + " " + arguments;
+    std::string scriptPath;
+    if (!script.empty()) {
+        char name[] = "/tmp/railstop-script-XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        scriptPath = name;
+        std::ofstream(scriptPath) << script;
+        command += " --script '" + scriptPath + "'";
+    }
+    ProgramRun run = runCommand(command);
+    if (!scriptPath.empty()) std::remove(scriptPath.c_str());
     return run;
 }
 

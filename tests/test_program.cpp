@@ -14,6 +14,7 @@
 namespace rs {
 namespace {
 
+using testing::runCommand;
 using testing::runRailstop;
 using testing::scratchDirectory;
 
@@ -28,6 +29,36 @@ TEST(ProgramTest, HelpAndVersionPrintAndSucceed) {
     auto version = runRailstop("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.first("railstop "), version.lines.at(0));
+}
+
+// A window on SDL's offscreen display: the program as a player starts it, with no screen needed.
+std::string inWindow(const std::string& program, const std::string& dir) {
+    return "env -u RAILSTOP_DATA_DIR XDG_DATA_DIRS='" + dir +
+           "/none' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
+           "SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+           program + "' --mute --store '" + dir + "/save.db' --at 0.2";
+}
+
+TEST(ProgramTest, TheBuiltGameFindsItsFontBesideIt) {
+    std::string dir = scratchDirectory();
+    auto run = runCommand(inWindow(RAILSTOP_BINARY, dir));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.first("log error"), "");
+    EXPECT_EQ(run.first("log warning"), "");
+}
+
+TEST(ProgramTest, AGameWithoutItsFontSaysWhereItLookedAndPlaysOn) {
+    std::string dir = scratchDirectory();
+    std::filesystem::create_directories(dir + "/bin");
+    std::filesystem::copy_file(RAILSTOP_BINARY, dir + "/bin/railstop");
+    auto run = runCommand(inWindow(dir + "/bin/railstop", dir));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(
+        run.has("log error: cannot find the data file fonts/DejaVuSans-Bold.ttf; looked in " + dir +
+                "/bin/data, " + dir + "/share/railstop, " + dir +
+                "/none/railstop (RAILSTOP_DATA_DIR names another place to look); the game "
+                "will draw no text"))
+        << run.first("log error");
 }
 
 TEST(ProgramTest, ABadArgumentIsOneLineNamingItAndStatusTwo) {

@@ -8,6 +8,7 @@
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/script_driver.h"
+#include "platform/data_files.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 
@@ -98,6 +99,13 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
     return 0;
 }
 
+// A missing font leaves the game without text, not without a game.
+std::string findInterfaceFont(Log& log) {
+    FoundFile font = DataFiles::standard().find(kInterfaceFont);
+    if (!font.error.empty()) log.error(font.error + "; the game will draw no text");
+    return font.path;
+}
+
 }  // namespace
 
 int runWindow(const Options& options, Log& log) {
@@ -108,6 +116,7 @@ int runWindow(const Options& options, Log& log) {
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.fontPath = findInterfaceFont(log);
     auto window = Window::open(windowOptions, log);
     if (!window) {
         std::cerr << "railstop: no display to open a window on; to play without one, run\n"

@@ -6,9 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/data_files.h"
+#include "platform/sdl/window.h"
+
 namespace rs::testing {
+
+// The game's font as the build tree's data directory holds it.
+inline std::string interfaceFont() {
+    FoundFile font = DataFiles({RAILSTOP_BUILD_DATA_DIR}).find(kInterfaceFont);
+    EXPECT_EQ(font.error, "");
+    return font.path;
+}
 
 // SDL_ttf counts its users, so every fixture can hold one of these.
 class TtfSession {

@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ttf.ok()) << TTF_GetError();
         ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
-        frame = std::make_unique<FrameRenderer>(target.renderer(), log);
+        frame = std::make_unique<FrameRenderer>(target.renderer(), testing::interfaceFont(), log);
         list.clearColor = colorOf(kSky);
         list.lightDirection = {0, 0, 1};  // straight onto the faces the camera sees
         list.viewProjection = camera;
@@ -228,7 +228,7 @@ TEST_F(FrameRendererTest, TextShowsEachGlyphWhereLayoutPlacesIt) {
     list.ui = {text(rect, "Новая игра", colorOf(kGreen), 30)};
     draw();
 
-    auto layout = GlyphCache::load(target.renderer(), log);
+    auto layout = GlyphCache::load(target.renderer(), testing::interfaceFont(), log);
     ASSERT_NE(layout, nullptr);
     std::vector<PlacedGlyph> glyphs;
     layout->layout("Новая игра", rect, 30, TextAlign::MiddleCenter, glyphs);

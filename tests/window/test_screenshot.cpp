@@ -29,9 +29,8 @@ protected:
         // The sky fills the frame; a red band covers the top quarter.
         list.clearColor = {0, 0, 1, 1};
         DrawUiItem band;
-        band.quad = {{0, 0, float(window->pixelWidth()), float(window->pixelHeight()) / 4},
-                     {1, 0, 0, 1},
-                     {}};
+        band.quad.rect = {0, 0, float(window->pixelWidth()), float(window->pixelHeight()) / 4};
+        band.quad.color = {1, 0, 0, 1};
         list.ui.push_back(band);
         list.screenWidth = window->pixelWidth();
         list.screenHeight = window->pixelHeight();

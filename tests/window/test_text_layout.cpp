@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ttf.ok()) << TTF_GetError();
         ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
-        cache = GlyphCache::load(target.renderer(), log);
+        cache = GlyphCache::load(target.renderer(), testing::interfaceFont(), log);
         ASSERT_NE(cache, nullptr) << "needs DejaVu Sans in /usr/share/fonts/truetype/dejavu/";
     }
 

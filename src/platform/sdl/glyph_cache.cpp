@@ -12,15 +12,13 @@ namespace rs {
 
 namespace {
 
-constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 constexpr int kPageSize = GlyphCache::kPageSize;
 constexpr int kGlyphGap = 1;  // keeps neighbours in the atlas from bleeding into each other
 // Bigger glyphs would not fit a page; nothing in the game is that large.
 constexpr int kLargestPixelSize = 400;
 constexpr char32_t kReplacement = 0xFFFD;
 
-std::vector<uint8_t> readFile(const char* path) {
+std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -76,15 +74,18 @@ void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
     }
 }
 
-std::unique_ptr<GlyphCache> GlyphCache::load(SDL_Renderer* renderer, Log& log) {
-    for (const char* path : kFontFiles) {
-        std::vector<uint8_t> bytes = readFile(path);
-        if (bytes.empty()) continue;
-        std::unique_ptr<GlyphCache> cache(new GlyphCache(renderer, std::move(bytes)));
-        if (cache->face(16) && cache->addPage()) return cache;
-        log.warning(std::string("cannot use the font ") + path + ": " + TTF_GetError());
+std::unique_ptr<GlyphCache> GlyphCache::load(SDL_Renderer* renderer, const std::string& fontPath,
+                                             Log& log) {
+    if (fontPath.empty()) return nullptr;  // whoever looked for the font has said why
+    std::vector<uint8_t> bytes = readFile(fontPath);
+    if (bytes.empty()) {
+        log.warning("cannot read the font " + fontPath + "; the game will draw no text");
+        return nullptr;
     }
-    log.warning("no DejaVu Sans font found; the game will draw no text");
+    std::unique_ptr<GlyphCache> cache(new GlyphCache(renderer, std::move(bytes)));
+    if (cache->face(16) && cache->addPage()) return cache;
+    log.warning("cannot use the font " + fontPath + " (" + TTF_GetError() +
+                "); the game will draw no text");
     return nullptr;
 }
 

@@ -46,9 +46,10 @@ public:
 
     static constexpr int kPageSize = 1024;
 
-    // Loads the first font found; nullptr (after a warning) when there is none, and then the
-    // game simply draws no text.
-    static std::unique_ptr<GlyphCache> load(SDL_Renderer* renderer, Log& log);
+    // Loads the font file at `fontPath`; nullptr when the path is "" or (after a warning) the file
+    // cannot be used, and then the game simply draws no text.
+    static std::unique_ptr<GlyphCache> load(SDL_Renderer* renderer, const std::string& fontPath,
+                                            Log& log);
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 

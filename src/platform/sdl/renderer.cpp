@@ -506,12 +506,12 @@ void UiBatch::flush() {
     indices_.clear();
 }
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log)
     : renderer_(renderer),
       sprites_(renderer),
       pictures_(renderer),
       sky_(renderer),
-      glyphs_(GlyphCache::load(renderer, log)),
+      glyphs_(GlyphCache::load(renderer, fontPath, log)),
       ui_(renderer) {}
 
 void FrameRenderer::draw(const DrawList& list, int width, int height) {

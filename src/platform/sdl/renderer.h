@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -117,7 +118,8 @@ private:
 
 class FrameRenderer {
 public:
-    FrameRenderer(SDL_Renderer* renderer, Log& log);
+    // Text is drawn in the font at `fontPath`; none when it is "" or cannot be used.
+    FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log);
     // Draws into the current render target, `width` x `height` pixels; does not present.
     void draw(const DrawList& list, int width, int height);
 

@@ -120,13 +120,14 @@ std::string writeBmp(const std::string& path, int w, int h, std::vector<uint8_t>
 
 class SdlWindow final : public Window {
 public:
-    SdlWindow(Log& log, std::unique_ptr<SdlSession> session, WindowHandle window,
-              RendererHandle renderer)
+    SdlWindow(Log& log, std::string fontPath, std::unique_ptr<SdlSession> session,
+              WindowHandle window, RendererHandle renderer)
         : log_(log),
+          fontPath_(std::move(fontPath)),
           session_(std::move(session)),
           window_(std::move(window)),
           renderer_(std::move(renderer)),
-          frame_(std::make_unique<FrameRenderer>(renderer_.get(), log)),
+          frame_(std::make_unique<FrameRenderer>(renderer_.get(), fontPath_, log)),
           start_(SDL_GetPerformanceCounter()),
           frequency_(double(SDL_GetPerformanceFrequency())) {
         refreshSizes();
@@ -160,6 +161,7 @@ private:
     std::optional<std::vector<uint8_t>> readLastFrame();
 
     Log& log_;
+    std::string fontPath_;
     // Declared in the order they must be torn down, last first.
     std::unique_ptr<SdlSession> session_;
     WindowHandle window_;
@@ -242,7 +244,7 @@ void SdlWindow::handle(const SDL_Event& event, FrameInput& input) {
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture went with the device: sprites and glyphs are made again.
-            frame_ = std::make_unique<FrameRenderer>(renderer_.get(), log_);
+            frame_ = std::make_unique<FrameRenderer>(renderer_.get(), fontPath_, log_);
             break;
         default:
             break;
@@ -385,7 +387,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         log.error(std::string("cannot draw in the window: ") + SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlWindow>(log, std::move(session), std::move(window),
+    return std::make_unique<SdlWindow>(log, options.fontPath, std::move(session), std::move(window),
                                        std::move(renderer));
 }
 

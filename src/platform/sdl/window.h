@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/draw_list.h"
 #include "platform/input.h"
@@ -11,11 +12,15 @@ namespace rs {
 
 class Log;
 
+// The data file (see platform/data_files.h) the interface's text is drawn in.
+inline constexpr std::string_view kInterfaceFont = "fonts/DejaVuSans-Bold.ttf";
+
 struct WindowOptions {
     int width = 540, height = 960;  // logical size; HiDPI screens get more pixels
     bool fullscreen = false;
     bool vsync = true;  // off only to measure how long a frame takes to draw
     std::string title = "Railstop";
+    std::string fontPath;  // the font text is drawn in; "" draws no text
 };
 
 class Window {
