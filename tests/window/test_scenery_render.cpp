@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ttf.ok());
         ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
-        frame = std::make_unique<FrameRenderer>(target.renderer(), log);
+        frame = std::make_unique<FrameRenderer>(target.renderer(), testing::interfaceFont(), log);
         list.viewProjection = camera;
         list.lightDirection = {0, 0, 1};  // straight onto the faces the camera sees
         list.clearColor = {0, 0, 0, 1};
