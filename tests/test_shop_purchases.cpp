@@ -72,8 +72,7 @@ TEST_P(BuyTest, OneTap) {
         // The cell now shows what the next copy costs and how many are owned.
         EXPECT_EQ(countLabel(n), c.ownedAfter == 2 ? "max" : "x1");
         EXPECT_EQ(priceLabel(n), priceText(shop(n).PriceProductTwo));
-        frames(1);
-        EXPECT_EQ(buyButton(n).activeSelf(), c.ownedAfter < 2);
+        EXPECT_EQ(buyButton(n).activeSelf(), c.ownedAfter < 2) << "gone as the purchase is made";
     }
 }
 

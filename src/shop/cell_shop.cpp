@@ -78,9 +78,15 @@ void CellShop::ChangeNumber_locomotives_wagons() {
 void CellShop::RefreshAfterPurchase() {
     ChangeNumber_locomotives_wagons();
     ChangePrice(currentPrice());
+    // At once, not on the next frame: a tap in between would only be refused.
+    hideButtonWhenDone();
 }
 
 void CellShop::update() {
+    hideButtonWhenDone();
+}
+
+void CellShop::hideButtonWhenDone() {
     Object* button = ButtonBuy.get();
     if (!button || !button->activeSelf()) return;
     if (shopOwnedCount(engine().store(), ID_product) == 2 || productType == product_type::Maps)

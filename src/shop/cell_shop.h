@@ -66,6 +66,8 @@ public:
     void fields(FieldVisitor& v) override;
 
 private:
+    void hideButtonWhenDone();
+
     int PlusCoins = 0;
     std::string ID_product;
     product_type productType = product_type::Wagon_Locomotive;
