@@ -9,10 +9,12 @@
 
 namespace rs {
 
-GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio)
+GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio,
+                   std::unique_ptr<SettingsStore> store)
     : log_(log), audio_(std::move(audio)) {
     storePath_ = options.store.empty() ? defaultStorePath() : options.store;
-    OpenedStore opened = openPlayerStore(storePath_, log_);
+    OpenedStore opened = store ? OpenedStore{std::move(store), StoreRefusal::None, ""}
+                               : openPlayerStore(storePath_, log_);
     if (!opened.store) {
         refusal_ = opened.refusal == StoreRefusal::AlreadyRunning
                        ? "the game is already running (its save " + storePath_ + " is in use)"

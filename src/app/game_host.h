@@ -24,7 +24,10 @@ public:
     // Opens the store (default path unless --store), seeds the random source, sets the date.
     // When the store refuses (not a file, or another copy of the game holds it) nothing else is
     // built: see refused().
-    GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio = nullptr);
+    // A given `store` is played on instead (a test's); the stand-ins' files still go beside
+    // the store's path.
+    GameHost(const Options& options, Log& log, std::unique_ptr<AudioBackend> audio = nullptr,
+             std::unique_ptr<SettingsStore> store = nullptr);
     ~GameHost();
 
     // The game cannot start on this save; refusal() says why in one line for the player.

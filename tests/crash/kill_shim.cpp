@@ -1,0 +1,216 @@
+// Preloaded into the game by the crash test: counts the system calls made on the store's files
+// and kills the process with SIGKILL right before the N-th call of a chosen kind.
+//
+//   RAILSTOP_KILL_PATH    the store's path; calls on it and on PATH-wal, PATH-journal ... count
+//   RAILSTOP_KILL_CALL    open, read, write, sync, truncate, lock, close, unlink or rename
+//   RAILSTOP_KILL_AT      N: killed before the N-th such call (none: only counted)
+//   RAILSTOP_KILL_COUNTS  a file that gets "kind count" lines when the process exits normally
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+enum Kind { kOpen, kRead, kWrite, kSync, kTruncate, kLock, kClose, kUnlink, kRename, kKinds };
+constexpr const char* kNames[kKinds] = {"open", "read",  "write",  "sync",  "truncate",
+                                        "lock", "close", "unlink", "rename"};
+
+constexpr int kMaxFd = 65536;
+std::atomic<bool> storeFd[kMaxFd];
+std::atomic<long> counts[kKinds];
+
+const char* storePath() {
+    static const char* path = std::getenv("RAILSTOP_KILL_PATH");
+    return path;
+}
+
+int killKind() {
+    static int kind = [] {
+        const char* name = std::getenv("RAILSTOP_KILL_CALL");
+        for (int k = 0; name && k < kKinds; ++k)
+            if (std::strcmp(name, kNames[k]) == 0) return k;
+        return -1;
+    }();
+    return kind;
+}
+
+long killAt() {
+    static long at = [] {
+        const char* n = std::getenv("RAILSTOP_KILL_AT");
+        return n ? std::atol(n) : 0L;
+    }();
+    return at;
+}
+
+bool isStorePath(const char* path) {
+    const char* store = storePath();
+    return store && path && std::strncmp(path, store, std::strlen(store)) == 0;
+}
+
+bool isStoreFd(int fd) {
+    return fd >= 0 && fd < kMaxFd && storeFd[fd].load();
+}
+
+// Counts a call of `kind` on the store; dies first when it is the chosen one.
+void before(Kind kind) {
+    long n = ++counts[kind];
+    if (kind == killKind() && n == killAt()) kill(getpid(), SIGKILL);
+}
+
+void remember(int fd, const char* path) {
+    if (fd >= 0 && fd < kMaxFd) storeFd[fd] = isStorePath(path);
+}
+
+template <typename F>
+F real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+struct CountsAtExit {
+    ~CountsAtExit() {
+        const char* file = std::getenv("RAILSTOP_KILL_COUNTS");
+        if (!file) return;
+        if (FILE* out = std::fopen(file, "w")) {
+            for (int k = 0; k < kKinds; ++k)
+                std::fprintf(out, "%s %ld\n", kNames[k], counts[k].load());
+            std::fclose(out);
+        }
+    }
+} countsAtExit;
+
+int openWith(const char* name, int dirfd, const char* path, int flags, mode_t mode, bool at) {
+    if (isStorePath(path)) before(kOpen);
+    int fd;
+    if (at)
+        fd = real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode);
+    else
+        fd = real<int (*)(const char*, int, ...)>(name)(path, flags, mode);
+    remember(fd, path);
+    return fd;
+}
+
+mode_t modeOf(int flags, va_list args) {
+    return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWith("open", 0, path, flags, mode, false);
+}
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWith("open64", 0, path, flags, mode, false);
+}
+int openat(int dirfd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWith("openat", dirfd, path, flags, mode, true);
+}
+int openat64(int dirfd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWith("openat64", dirfd, path, flags, mode, true);
+}
+
+int close(int fd) {
+    if (isStoreFd(fd)) {
+        before(kClose);
+        storeFd[fd] = false;
+    }
+    return real<int (*)(int)>("close")(fd);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    if (isStoreFd(fd)) before(kRead);
+    return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
+}
+ssize_t pread(int fd, void* buffer, size_t size, off_t at) {
+    if (isStoreFd(fd)) before(kRead);
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, at);
+}
+ssize_t pread64(int fd, void* buffer, size_t size, off_t at) {
+    if (isStoreFd(fd)) before(kRead);
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, buffer, size, at);
+}
+ssize_t write(int fd, const void* buffer, size_t size) {
+    if (isStoreFd(fd)) before(kWrite);
+    return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
+}
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
+    if (isStoreFd(fd)) before(kWrite);
+    return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buffer, size, at);
+}
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t at) {
+    if (isStoreFd(fd)) before(kWrite);
+    return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buffer, size, at);
+}
+int fsync(int fd) {
+    if (isStoreFd(fd)) before(kSync);
+    return real<int (*)(int)>("fsync")(fd);
+}
+int fdatasync(int fd) {
+    if (isStoreFd(fd)) before(kSync);
+    return real<int (*)(int)>("fdatasync")(fd);
+}
+int ftruncate(int fd, off_t size) {
+    if (isStoreFd(fd)) before(kTruncate);
+    return real<int (*)(int, off_t)>("ftruncate")(fd, size);
+}
+int ftruncate64(int fd, off_t size) {
+    if (isStoreFd(fd)) before(kTruncate);
+    return real<int (*)(int, off_t)>("ftruncate64")(fd, size);
+}
+int fcntl(int fd, int command, ...) {
+    va_list args;
+    va_start(args, command);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK))
+        before(kLock);
+    return real<int (*)(int, int, ...)>("fcntl")(fd, command, argument);
+}
+int fcntl64(int fd, int command, ...) {
+    va_list args;
+    va_start(args, command);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK))
+        before(kLock);
+    return real<int (*)(int, int, ...)>("fcntl64")(fd, command, argument);
+}
+int flock(int fd, int operation) {
+    if (isStoreFd(fd)) before(kLock);
+    return real<int (*)(int, int)>("flock")(fd, operation);
+}
+int unlink(const char* path) {
+    if (isStorePath(path)) before(kUnlink);
+    return real<int (*)(const char*)>("unlink")(path);
+}
+int rename(const char* from, const char* to) {
+    if (isStorePath(from) || isStorePath(to)) before(kRename);
+    return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+}  // extern "C"
