@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
 #include "menu/controller_butons.h"
 #include "menu/transition_between_scenes.h"
+#include "platform/offline_services.h"
 #include "run_binary.h"
 
 namespace rs {
@@ -160,6 +163,27 @@ TEST(NavigationTest, TheLeaderboardsScreenOpensOverTheMenuOrSaysWhyNot) {
         // The back key was the screen's, or nobody's: the menu stays.
         EXPECT_EQ(answers(run, "scene "), std::vector<std::string>{"\"Menu\""});
     }
+}
+
+// The board the game submits its best scores to is shown by what it is, not by its identifier.
+TEST(NavigationTest, TheLeaderboardsScreenNamesTheGamesBoard) {
+    std::string dir = scratchDirectory();
+    std::ofstream(dir + "/games_profile.txt")
+        << "player\tPlayer\nsigned_in\t1\nbest\t" << kDefaultLeaderboardId
+        << "\t12\t2026-12-20T10:00\n";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = config ? config : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no services.conf: the game's own identifiers
+    auto run = runRailstop("--headless --seed 7 --store '" + dir + "/save.db'",
+                           "wait 1.3\n"
+                           "tap \"Button Leaderboard\"\n"
+                           "wait 0.5\n"
+                           "print text \"Leaderboard Title\"\n"
+                           "print text \"Leaderboard Score\"\n");
+    config ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("text \"Leaderboard Title\" \"Best score\""));
+    EXPECT_TRUE(run.has("text \"Leaderboard Score\" \"Player   12   2026-12-20\""));
 }
 
 TEST(NavigationTest, PlayTakesTheMenusTrainIntoTheRun) {

@@ -45,6 +45,8 @@ GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBacken
     GameConfig config;
     config.services = ServiceSettings::load(ServiceSettings::defaultPath(), log_);
     config.headless = options.headless;
+    services_->games.nameLeaderboard(config.services.leaderboardId,
+                                     config.services.leaderboardTitle);
     registerGame(*engine_, std::move(config));
 }
 

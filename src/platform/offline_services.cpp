@@ -542,7 +542,9 @@ Object& OfflineGamesService::buildLeaderboardsScreen(std::function<void()> close
     if (best_.empty())
         label(root, "Leaderboard Empty", "No scores yet", {0.5f, 1}, {0, y}, {900, 90}, 52, kGrey);
     for (auto& [leaderboard, best] : best_) {
-        label(root, "Leaderboard Title", leaderboard, {0.5f, 1}, {0, y}, {960, 70}, 36, kGrey);
+        auto named = titles_.find(leaderboard);
+        const std::string& title = named == titles_.end() ? leaderboard : named->second;
+        label(root, "Leaderboard Title", title, {0.5f, 1}, {0, y}, {960, 70}, 36, kGrey);
         std::string row =
             playerName_ + "   " + std::to_string(best.score) + "   " + best.date.substr(0, 10);
         label(root, "Leaderboard Score", row, {0.5f, 1}, {0, y - 80}, {960, 90}, 56, kWhite);

@@ -65,6 +65,8 @@ public:
     static ServiceSettings load(const std::string& path, Log& log);
 
     std::string leaderboardId = kDefaultLeaderboardId;
+    // What the games service calls that leaderboard on its screens.
+    std::string leaderboardTitle = "Best score";
     std::string adsGameId = kDefaultAdsGameId;
 
     const std::string& policyHost() const { return policyHost_; }
@@ -113,6 +115,10 @@ public:
 
     const std::string& playerName() const { return playerName_; }
     const std::map<std::string, BestScore>& bestScores() const { return best_; }
+    // The name the leaderboards screen gives a board; one without a name shows its identifier.
+    void nameLeaderboard(const std::string& leaderboardId, std::string title) {
+        titles_[leaderboardId] = std::move(title);
+    }
     // The leaderboards screen while it is shown.
     Object* screen() const { return screen_.get(); }
 
@@ -138,6 +144,7 @@ private:
     std::string playerName_ = "Player";
     bool signedIn_ = false;
     std::map<std::string, BestScore> best_;
+    std::map<std::string, std::string> titles_;
     Ref<Object> screen_;
     std::unique_ptr<BackgroundFileWriter> writer_;  // none without a profile path
 };

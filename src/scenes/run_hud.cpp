@@ -62,7 +62,9 @@ Object& scoreBoard(Object& ui, Scene& scene) {
     decor(ui, "Score Panel", kTopLeft, {250, -90}, {440, 120}, kPanel);
     Object& scoreText =
         text(ui, "Text Score", "", kTopLeft, {250, -90}, {420, 110}, 54, palette::kWhite);
-    Object& topText = text(ui, "Text Top", "", kTop, {90, -230}, {560, 100}, 50, palette::kGold);
+    // Below the coins' "+N", which floats up beside the balance: never drawn over this line,
+    // even at the height of its "NEW SCORE" pulse.
+    Object& topText = text(ui, "Text Top", "", kTop, {0, -330}, {560, 100}, 50, palette::kGold);
     topText.addComponent<Animation>().clips.push_back(newScorePulse());
     score.text_score = scoreText.getComponent<Text>();
     score.text_top = topText.getComponent<Text>();

@@ -75,16 +75,48 @@ Object* ErrorsAllScene::ShowErrorText(Vec3 spawnplace, std::string errortext) {
     return &copy;
 }
 
+namespace {
+
+// The screen in the canvas's own units.
+UiRect screenInCanvas(const Engine& engine, const Canvas* canvas) {
+    float scale = canvas ? canvas->scaleFactor(engine.screenWidth(), engine.screenHeight()) : 1;
+    return {{0, 0},
+            {static_cast<float>(engine.screenWidth()) / scale,
+             static_cast<float>(engine.screenHeight()) / scale}};
+}
+
+// Moves the text by as little as it takes to stand wholly on the screen.
+void keepOnScreen(RectTransform& rect, const UiRect& screen) {
+    UiRect shown = rect.canvasRect();
+    auto shift = [](float low, float high, float screenLow, float screenHigh) {
+        if (high - low > screenHigh - screenLow) return (screenLow + screenHigh - low - high) / 2;
+        if (low < screenLow) return screenLow - low;
+        if (high > screenHigh) return screenHigh - high;
+        return 0.0f;
+    };
+    Vec2 by{shift(shown.min.x, shown.max.x, screen.min.x, screen.max.x),
+            shift(shown.min.y, shown.max.y, screen.min.y, screen.max.y)};
+    rect.setAnchoredPosition(rect.anchoredPosition() + by);
+}
+
+}  // namespace
+
 void AnimationTextError::start() {
-    // One screen's height above where it starts, in the canvas's own units.
     auto* rect = object().getComponent<RectTransform>();
     Canvas* canvas = rect ? rect->canvas() : nullptr;
-    float scale = canvas ? canvas->scaleFactor(engine().screenWidth(), engine().screenHeight()) : 1;
-    height = static_cast<float>(engine().screenHeight()) / scale;
-    endcoordinate =
-        (rect ? rect->anchoredPosition().y : object().transform().localPosition.y) + height;
+    UiRect screen = screenInCanvas(engine(), canvas);
+    height = screen.max.y;
     text = object().getComponent<Text>();
     if (text) endcolor = {text->color.r, text->color.g, text->color.b, 0};
+    if (!rect) {
+        endcoordinate = object().transform().localPosition.y + height;
+        return;
+    }
+    // It rises towards one screen above where it starts, but no further than the top of the
+    // screen: a refusal is read on the screen for the whole of its life, wherever it was raised.
+    keepOnScreen(*rect, screen);
+    float room = std::max(0.0f, screen.max.y - rect->canvasRect().max.y);
+    endcoordinate = rect->anchoredPosition().y + std::min(height, room);
 }
 
 void AnimationTextError::update() {

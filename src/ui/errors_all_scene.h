@@ -32,7 +32,8 @@ public:
     }
 };
 
-// On the floating text: rises towards one screen above its start and fades, then removes itself.
+// On the floating text: rises towards one screen above its start, stopping at the top of the
+// screen, and fades, then removes itself.
 class AnimationTextError : public ComponentOf<AnimationTextError> {
 public:
     static constexpr std::string_view kTypeName = "AnimationTextError";

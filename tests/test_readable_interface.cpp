@@ -1,0 +1,132 @@
+// What the player reads: a refusal stays on the screen for its whole life in every scene and
+// window, and the coins' "+N" never covers the best-score line.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "core/player_state.h"
+#include "game_fixture.h"
+#include "platform/ui.h"
+#include "run/controller_money.h"
+#include "run/controller_score_top.h"
+#include "ui/errors_all_scene.h"
+
+namespace rs {
+namespace {
+
+using testing::GameFixture;
+
+struct Window {
+    int width, height;
+};
+
+void PrintTo(const Window& w, std::ostream* os) {
+    *os << w.width << "x" << w.height;
+}
+
+class ReadableTest : public ::testing::TestWithParam<Window>, public GameFixture {
+protected:
+    ReadableTest() { engine.setScreenSize(GetParam().width, GetParam().height); }
+
+    void enter(const std::string& scene) {
+        resetRunFlags();
+        engine.loadSceneNow("Menu");
+        store.setString(keys::kTip, "Show");
+        if (scene == "Game") {
+            ASSERT_TRUE(startRunFromMenu(engine));
+        } else {
+            ASSERT_TRUE(engine.loadSceneNow(scene));
+        }
+        engine.frame(1.0 / 60);
+    }
+    // The screen in the units of the canvas that `o` is drawn on.
+    UiRect screenOf(const Object& o) {
+        Canvas* canvas = o.getComponent<RectTransform>()->canvas();
+        float scale = canvas->scaleFactor(engine.screenWidth(), engine.screenHeight());
+        return {{0, 0},
+                {static_cast<float>(engine.screenWidth()) / scale,
+                 static_cast<float>(engine.screenHeight()) / scale}};
+    }
+    static bool inside(const UiRect& r, const UiRect& screen) {
+        constexpr float kSlack = 1;
+        return r.min.x >= screen.min.x - kSlack && r.max.x <= screen.max.x + kSlack &&
+               r.min.y >= screen.min.y - kSlack && r.max.y <= screen.max.y + kSlack;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, ReadableTest,
+                         ::testing::Values(Window{540, 960}, Window{1080, 1920}, Window{1920, 1080},
+                                           Window{800, 600}, Window{480, 1600}),
+                         [](const auto& window) {
+                             return std::to_string(window.param.width) + "x" +
+                                    std::to_string(window.param.height);
+                         });
+
+// Raised anywhere on the screen, in any scene, "NEED COINS" stands wholly on the screen from its
+// first frame to its last, and lives its 1.9 seconds.
+TEST_P(ReadableTest, ARefusalStaysOnTheScreenForItsWholeLife) {
+    struct Place {
+        const char* what;
+        float x, y;  // shares of the screen, from its lower left
+    };
+    const Place places[] = {{"the middle", 0.5f, 0.5f},
+                            {"the top edge", 0.5f, 1.0f},
+                            {"the top left corner", 0.0f, 1.0f},
+                            {"the bottom right corner", 1.0f, 0.0f}};
+    for (const char* scene : {"Menu", "Shop", "Create Train", "Game"}) {
+        for (double fps : {30.0, 60.0, 144.0}) {
+            for (const Place& place : places) {
+                SCOPED_TRACE(std::string(scene) + " at " + std::to_string(fps) + " fps, " +
+                             place.what);
+                enter(scene);
+                auto* errors = engine.scene().findComponent<ErrorsAllScene>();
+                ASSERT_NE(errors, nullptr);
+                UiRect screen = screenOf(*errors->CanvasMenu);
+                Vec3 at{screen.max.x * place.x, screen.max.y * place.y, 0};
+                Object* shown = errors->ShowErrorText(at, "NEED COINS");
+                ASSERT_NE(shown, nullptr);
+                Ref<Object> text = *shown;
+                int frames = 0, onScreen = 0;
+                while (text && !text->pendingRemoval() && frames < 10 * fps) {
+                    engine.frame(1.0 / fps);
+                    ++frames;
+                    if (!text || text->pendingRemoval()) break;
+                    onScreen += inside(text->getComponent<RectTransform>()->canvasRect(), screen);
+                }
+                EXPECT_NEAR(frames / fps, 1.9, 0.05) << "its life";
+                EXPECT_EQ(onScreen, frames - 1) << "frames wholly on the screen";
+            }
+        }
+    }
+}
+
+// A good stop that also beats the best score: the "+N" floats up beside the balance while the
+// best-score line pulses, and the two never meet.
+TEST_P(ReadableTest, TheCoinsFloatNeverCoversTheBestScoreLine) {
+    for (double fps : {30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        store.setInt("Top Score", 0);
+        enter("Game");
+        auto* money = engine.scene().findComponent<ControllerMoney>();
+        auto* score = engine.scene().findComponent<ControllerScore_Top>();
+        ASSERT_TRUE(money && score);
+        score->Plus_Score(1);
+        money->PlusCoinsGame(5);
+        Object& change = *engine.scene().findAny("Text Money Change");
+        Object& top = *engine.scene().findAny("Text Top");
+        ASSERT_EQ(top.getComponent<Text>()->text.rfind("NEW SCORE", 0), 0u);
+        for (int i = 0; i < 1.5 * fps; ++i) {
+            engine.frame(1.0 / fps);
+            if (!change.activeInHierarchy()) continue;
+            UiRect a = change.getComponent<RectTransform>()->canvasRect();
+            UiRect b = top.getComponent<RectTransform>()->canvasRect();
+            bool apart =
+                a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y;
+            ASSERT_TRUE(apart) << "frame " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rs
