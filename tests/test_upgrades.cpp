@@ -1,0 +1,150 @@
+// Station and locomotive upgrades in the real menu: prices by level, refusals, the depot cells
+// at station level 3, the buttons gone at level 5, and a run that pays and brakes by them.
+#include <gtest/gtest.h>
+
+#include "core/buttons_level_upgrades.h"
+#include "platform/ui.h"
+#include "progress_menu_fixture.h"
+#include "run/controller_platform.h"
+#include "run/move_map.h"
+
+namespace rs {
+namespace {
+
+using testing::ProgressMenu;
+
+class UpgradesTest : public ::testing::TestWithParam<int> {
+protected:
+    UpgradesTest() : menu(GetParam()) {}
+    void openPanel() {
+        menu.open();
+        menu.step();
+        ASSERT_TRUE(menu.tapOn("Button Upgrade"));
+        menu.step();
+    }
+    int errors() { return menu.engine.scene().count("Text Error"); }
+    ProgressMenu menu;
+};
+
+struct Purchase {
+    const char* button;
+    const char* key;
+    int level, coins;
+    int wantLevel, wantCoins, wantCells;
+    const char* why;
+};
+
+class StationPurchaseTest : public ::testing::TestWithParam<Purchase> {};
+
+TEST_P(StationPurchaseTest, ABuyTakesTheLevelsPriceOrRefusesWithNeedCoins) {
+    const Purchase& c = GetParam();
+    ProgressMenu menu;
+    menu.store.setInt(c.key, c.level);
+    menu.store.setInt("money_all", c.coins);
+    menu.store.setInt("NumberCells", c.level >= 3 ? 15 : 6);
+    menu.open();
+    menu.step();
+    ASSERT_TRUE(menu.tapOn("Button Upgrade"));
+    menu.step();
+    ASSERT_TRUE(menu.tapOn(c.button)) << c.why;
+    EXPECT_EQ(menu.store.getInt(c.key), c.wantLevel) << c.why;
+    EXPECT_EQ(menu.coins(), c.wantCoins) << c.why;
+    EXPECT_EQ(menu.store.getInt("NumberCells"), c.wantCells) << c.why;
+    bool refused = c.wantLevel == c.level;
+    EXPECT_EQ(menu.engine.scene().count("Text Error"), refused ? 1 : 0) << c.why;
+    if (refused) EXPECT_EQ(menu.textOf("Text Error"), "NEED COINS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, StationPurchaseTest,
+    ::testing::Values(
+        Purchase{"Button Buy Station", "Forest", 0, 500, 1, 0, 6, "the exact price leaves 0"},
+        Purchase{"Button Buy Station", "Forest", 0, 499, 0, 499, 6, "one coin short"},
+        Purchase{"Button Buy Station", "Forest", 2, 2600, 3, 100, 15, "level 3 opens 15 cells"},
+        Purchase{"Button Buy Station", "Forest", 3, 3000, 4, 0, 15, "cells stay 15"},
+        Purchase{"Button Buy Station", "Forest", 4, 4499, 4, 4499, 15, "the top step is dear"},
+        Purchase{"Button Buy Train", "LF0Level", 0, 1000, 1, 500, 6, "the lead's own level"},
+        Purchase{"Button Buy Train", "LF0Level", 1, 999, 1, 999, 6, "level 1 costs 1000"}));
+
+TEST_P(UpgradesTest, ThePriceShownIsTheLevelsWhateverTheButtonStartedWith) {
+    menu.store.setInt("Forest", 0);
+    menu.store.setInt("LF0Level", 2);
+    openPanel();
+    EXPECT_EQ(menu.textOf("Text Price"), "500");
+    Object* train = menu.engine.scene().findAny("Button Buy Train");
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->findChild("Text Price")->getComponent<Text>()->text, "2500");
+    EXPECT_EQ(train->getComponent<ButtonsLevelUpgrades>()->price_upgrade, 2500);
+}
+
+// The fifth step bought: the button is gone from the next frame, a tap then buys nothing, and it
+// stays gone whenever the menu opens again.
+TEST_P(UpgradesTest, AfterTheFifthStepTheButtonIsGoneForGood) {
+    menu.store.setInt("Forest", 4);
+    menu.store.setInt("money_all", 10000);
+    openPanel();
+    ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+    EXPECT_EQ(menu.store.getInt("Forest"), 5);
+    EXPECT_FALSE(menu.active("Button Buy Station"));
+    menu.tapOn("Button Buy Station");
+    EXPECT_EQ(menu.store.getInt("Forest"), 5);
+    EXPECT_EQ(menu.coins(), 10000 - 4500);
+    openPanel();
+    EXPECT_FALSE(menu.active("Button Buy Station"));
+    EXPECT_TRUE(menu.active("Button Buy Train"));
+}
+
+TEST_P(UpgradesTest, BoughtStepsShowAndThePressSinksTheCaptionBySeven) {
+    menu.store.setInt("Forest", 2);
+    openPanel();
+    auto& station =
+        *menu.engine.scene().findAny("Button Buy Station")->getComponent<ButtonsLevelUpgrades>();
+    ASSERT_EQ(station.imagesLevel.size(), 5u);
+    EXPECT_EQ(station.imagesLevel[1]->sprite, station.NewLevel);
+    EXPECT_NE(station.imagesLevel[2]->sprite, station.NewLevel);
+    auto point = menu.engine.tapPoint(station.object());
+    ASSERT_TRUE(point);
+    FrameInput down, up;
+    down.pointer.push_back({PointerEvent::Kind::Press, *point});
+    up.pointer.push_back({PointerEvent::Kind::Release, *point + Vec2{0, 2000}});
+    menu.engine.frame(menu.dt, down);
+    auto* caption = station.object().findChild("Text Name")->getComponent<RectTransform>();
+    EXPECT_EQ(caption->offsetMin, (Vec2{0, -7}));
+    EXPECT_EQ(caption->offsetMax, (Vec2{0, -7}));
+    menu.engine.frame(menu.dt, up);
+    EXPECT_EQ(caption->offsetMin, (Vec2{0, 0}));
+    EXPECT_EQ(menu.store.getInt("Forest"), 2) << "released elsewhere: no click";
+}
+
+// A train whose head is no locomotive has nothing to upgrade.
+TEST_P(UpgradesTest, WithoutALocomotiveAtTheHeadTheTrainButtonSaysNeedTrainAndHides) {
+    menu.store.setString("Locomotive", "WF0");
+    openPanel();
+    Object* train = menu.engine.scene().findAny("Button Buy Train");
+    ASSERT_NE(train, nullptr);
+    EXPECT_FALSE(train->activeSelf());
+    EXPECT_EQ(train->findChild("Description")->getComponent<Text>()->text, "Need Train");
+}
+
+// The run reads the new levels: the station's pay and the locomotive's braking step.
+TEST_P(UpgradesTest, ARunAfterwardsPaysAndBrakesByTheNewLevels) {
+    menu.store.setInt("money_all", 2000);
+    openPanel();
+    ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+    menu.waitFor(0.2);
+    ASSERT_TRUE(menu.tapOn("Button Buy Train"));
+    EXPECT_EQ(menu.coins(), 1000);
+    ASSERT_TRUE(menu.tapOn("Button Upgrade"));
+    menu.step();
+    ASSERT_TRUE(menu.tapOn("Button Play"));
+    menu.waitFor(1.2);
+    ASSERT_EQ(menu.engine.scene().name(), "Game");
+    auto& platform = menu.the<ControllerPlatform>();
+    EXPECT_EQ(platform.money_plus(), 2);
+    EXPECT_FLOAT_EQ(menu.the<MoveMap>().time_Stop, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, UpgradesTest, ::testing::Values(30, 60, 144));
+
+}  // namespace
+}  // namespace rs
