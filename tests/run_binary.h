@@ -31,11 +31,12 @@ struct ProgramRun {
     }
 };
 
-// A fresh scratch directory for one test.
+// A fresh scratch directory for one test, of this test process alone: the same test run at once
+// by another build (release and asan side by side) must not share the save it writes.
 inline std::string scratchDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir =
-        ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" + info->name();
+    std::string dir = ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" +
+                      info->name() + "-" + std::to_string(getpid());
     std::string command = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return dir;
