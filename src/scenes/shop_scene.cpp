@@ -210,6 +210,12 @@ void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
         // Opaque and catching taps: what scrolls under it can be neither seen nor pressed.
         banner->getComponent<Image>()->color = kBanner;
         banner->getComponent<Image>()->raycastTarget = true;
+        // Across the whole width, however wide the screen.
+        auto* rect = banner->getComponent<RectTransform>();
+        rect->anchorMin = {0, 1};
+        rect->anchorMax = {1, 1};
+        rect->offsetMin = {0, -kBannerHeight};
+        rect->offsetMax = {0, 0};
     }
     addBalance(ui, scene);
     ScrollingShop& list = addList(engine, scene);
