@@ -172,7 +172,11 @@ TEST(HelpText, ListsEveryOptionOnItsOwnLine) {
          {"--headless", "--script FILE", "--scene NAME", "--store PATH", "--seed N", "--fps N",
           "--date YYYY-MM-DD[THH:MM]", "--window WxH", "--fullscreen", "--mute",
           "--screenshot FILE", "--at SECONDS", "--autoplay", "--version", "-h, --help"}) {
-        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+        // A name too long for the column has its text on the next line.
+        bool ownLine =
+            help.find("\n  " + option + " ") != std::string::npos ||
+            help.find("\n  " + option + "\n" + std::string(28, ' ')) != std::string::npos;
+        EXPECT_TRUE(ownLine) << option;
     }
 }
 

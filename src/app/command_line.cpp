@@ -283,7 +283,13 @@ std::string helpText() {
         if (!spec.shortName.empty()) left.append(spec.shortName).append(", ");
         left.append(spec.name);
         if (!spec.valueName.empty()) left.append(" ").append(spec.valueName);
-        left.resize(std::max(left.size() + 1, kColumn), ' ');
+        // A long option name gets its text on the next line, so the help column stays straight
+        // (and help2man, which makes the manual page from this text, reads it as one option).
+        if (left.size() + 2 > kColumn) {
+            text += left + "\n";
+            left.clear();
+        }
+        left.resize(kColumn, ' ');
         text += left + std::string(spec.help) + "\n";
     }
     return text;

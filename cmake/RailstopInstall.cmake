@@ -1,0 +1,52 @@
+# What `cmake --install` puts where (GNU layout under CMAKE_INSTALL_PREFIX, honouring DESTDIR): the
+# program, its data, the desktop entry, the icons, the AppStream metainfo and the manual page.
+include(GNUInstallDirs)
+
+set(RAILSTOP_DIST ${CMAKE_SOURCE_DIR}/dist/linux)
+
+install(TARGETS railstop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The font is a link to the system's copy (see RailstopData.cmake); install keeps it a link.
+install(DIRECTORY ${RAILSTOP_BUILD_DATA_DIR}/fonts DESTINATION ${CMAKE_INSTALL_DATADIR}/railstop)
+if(EXISTS ${CMAKE_SOURCE_DIR}/data)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/railstop)
+endif()
+
+install(FILES ${RAILSTOP_DIST}/railstop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${RAILSTOP_DIST}/io.github.railstop.Railstop.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/dist/io.github.railstop.Railstop.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/dist/io.github.railstop.Railstop.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon is drawn by the game from the lead locomotive's model, at every hicolor size.
+add_executable(railstop_icon ${CMAKE_SOURCE_DIR}/src/tools/railstop_icon.cpp)
+target_link_libraries(railstop_icon PRIVATE railstop_app)
+set(RAILSTOP_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
+add_custom_command(
+  OUTPUT ${RAILSTOP_ICON_DIR}/256x256/apps/railstop.png
+  COMMAND railstop_icon ${RAILSTOP_ICON_DIR}
+  DEPENDS railstop_icon
+  COMMENT "Drawing the icon from the lead locomotive")
+add_custom_target(railstop_icons ALL DEPENDS ${RAILSTOP_ICON_DIR}/256x256/apps/railstop.png)
+install(DIRECTORY ${RAILSTOP_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# The manual page is made from `railstop --help` and `--version` by help2man, so the two cannot
+# disagree; the include file adds what the help does not say (files, environment).
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  configure_file(${RAILSTOP_DIST}/railstop.h2m.in ${CMAKE_BINARY_DIR}/dist/railstop.h2m @ONLY)
+  set(RAILSTOP_MAN ${CMAKE_BINARY_DIR}/man/railstop.6)
+  add_custom_command(
+    OUTPUT ${RAILSTOP_MAN}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${HELP2MAN} --no-info --section=6 --include=${CMAKE_BINARY_DIR}/dist/railstop.h2m
+            --output=${RAILSTOP_MAN} $<TARGET_FILE:railstop>
+    COMMAND gzip -9 -n -f ${RAILSTOP_MAN}
+    DEPENDS railstop ${CMAKE_BINARY_DIR}/dist/railstop.h2m
+    COMMENT "Making the manual page from railstop --help")
+  add_custom_target(railstop_man ALL DEPENDS ${RAILSTOP_MAN}.gz)
+  install(FILES ${RAILSTOP_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  message(WARNING "help2man not found: no manual page (Debian: apt-get install help2man)")
+endif()

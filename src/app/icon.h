@@ -1,0 +1,16 @@
+// The application icon, drawn by the game from the lead locomotive of a new player's train.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace rs {
+
+// The sizes of the hicolor theme a desktop looks for, in pixels.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// Writes `directory`/NxN/apps/railstop.png for each size (the hicolor theme's layout), making the
+// directories. Returns "" on success, else what failed.
+std::string writeIcons(const std::string& directory, std::span<const int> sizes = kIconSizes);
+
+}  // namespace rs

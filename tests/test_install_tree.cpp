@@ -1,0 +1,172 @@
+// `cmake --install` into a scratch DESTDIR: the files a desktop and a packager expect, valid, and
+// an installed game that finds its data and keeps progress in the player's own directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "app/icon.h"
+#include "app/options.h"
+#include "platform/png_file.h"
+#include "run_binary.h"
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCommand;
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool onPath(const std::string& program) {
+    return runCommand("command -v " + program + " >/dev/null").status == 0;
+}
+
+// Every file and link under `root`, relative to it.
+std::set<std::string> treeOf(const fs::path& root) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_directory() || entry.is_symlink())
+            out.insert(entry.path().lexically_relative(root).string());
+    return out;
+}
+
+// A fresh install of the build tree for each test.
+class InstallTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto run = runCommand("DESTDIR='" + scratch + "/root' '" + std::string(CMAKE_COMMAND) +
+                              "' --install '" + RAILSTOP_BUILD_DIR + "' --prefix /usr");
+        ASSERT_EQ(run.status, 0) << "cmake --install: "
+                                 << (run.lines.empty() ? "" : run.lines.back());
+    }
+
+    fs::path root() const { return fs::path(scratch) / "root"; }
+    fs::path usr(const std::string& rest) const { return root() / "usr" / rest; }
+
+    std::string scratch = testing::scratchDirectory();
+};
+
+TEST_F(InstallTree, HoldsTheProgramItsDataAndItsDesktopFiles) {
+    std::set<std::string> expected = {
+        "usr/bin/railstop",
+        "usr/share/applications/railstop.desktop",
+        "usr/share/metainfo/io.github.railstop.Railstop.metainfo.xml",
+        "usr/share/railstop/fonts/DejaVuSans-Bold.ttf",
+    };
+    // The manual page needs help2man at build time.
+    if (fs::exists(fs::path(RAILSTOP_BUILD_DIR) / "man/railstop.6.gz"))
+        expected.insert("usr/share/man/man6/railstop.6.gz");
+    for (int size : kIconSizes) {
+        std::string side = std::to_string(size);
+        expected.insert("usr/share/icons/hicolor/" + side + "x" + side + "/apps/railstop.png");
+    }
+    EXPECT_EQ(treeOf(root()), expected);
+    EXPECT_NE(fs::status(usr("bin/railstop")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    // The font stays a link to the system's copy, which the package depends on.
+    EXPECT_TRUE(fs::is_symlink(usr("share/railstop/fonts/DejaVuSans-Bold.ttf")));
+    EXPECT_TRUE(fs::is_regular_file(usr("share/railstop/fonts/DejaVuSans-Bold.ttf")))
+        << "the link points at a font that is not installed";
+}
+
+TEST_F(InstallTree, TheDesktopEntryStartsTheGameWithItsIcon) {
+    std::string entry = readText(usr("share/applications/railstop.desktop"));
+    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Railstop\n",
+                             "\nExec=railstop\n", "\nIcon=railstop\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+    EXPECT_NE(entry.find("\nComment="), std::string::npos);
+    auto categories = entry.find("\nCategories=");
+    ASSERT_NE(categories, std::string::npos);
+    EXPECT_NE(entry.substr(categories, entry.find('\n', categories + 1) - categories).find("Game;"),
+              std::string::npos);
+}
+
+TEST_F(InstallTree, TheMetainfoDescribesTheGameAndShowsAScreenshot) {
+    std::string info = readText(usr("share/metainfo/io.github.railstop.Railstop.metainfo.xml"));
+    for (const char* part :
+         {"<id>io.github.railstop.Railstop</id>", "<description>", "<screenshot type=\"default\">",
+          "<image>", "<launchable type=\"desktop-id\">railstop.desktop</launchable>",
+          "<binary>railstop</binary>"})
+        EXPECT_NE(info.find(part), std::string::npos) << part;
+}
+
+TEST_F(InstallTree, EveryIconIsItsSizeWithTheLocomotiveOnAClearGround) {
+    for (int size : kIconSizes) {
+        std::string side = std::to_string(size);
+        std::string error;
+        auto icon =
+            readPng(usr("share/icons/hicolor/" + side + "x" + side + "/apps/railstop.png").string(),
+                    &error);
+        ASSERT_TRUE(icon) << side << ": " << error;
+        EXPECT_EQ(icon->width, size);
+        EXPECT_EQ(icon->height, size);
+        size_t opaque = 0;
+        for (size_t i = 3; i < icon->rgba.size(); i += 4) opaque += icon->rgba[i] == 255;
+        EXPECT_GT(opaque, size_t(size) * size_t(size) / 5) << side;
+        EXPECT_EQ(icon->rgba[3], 0) << side << ": the top left corner is clear";
+    }
+}
+
+TEST_F(InstallTree, TheManualPageListsEveryOptionOfTheHelp) {
+    if (!onPath("man")) GTEST_SKIP() << "man is not installed";
+    if (!fs::exists(usr("share/man/man6/railstop.6.gz"))) GTEST_SKIP() << "built without help2man";
+    auto page = runCommand("MANWIDTH=200 man -l '" + usr("share/man/man6/railstop.6.gz").string() +
+                           "' | col -b");
+    ASSERT_EQ(page.status, 0);
+    std::string text;
+    for (const auto& line : page.lines) text += line + "\n";
+    std::istringstream help(helpText());
+    int options = 0;
+    for (std::string line; std::getline(help, line);) {
+        if (!line.starts_with("  -")) continue;
+        std::string option = line.substr(2, line.find("  ", 2) - 2);
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+        ++options;
+    }
+    EXPECT_GT(options, 10);
+}
+
+TEST_F(InstallTree, PassesTheDesktopValidators) {
+    bool ran = false;
+    if (onPath("desktop-file-validate")) {
+        auto run = runCommand("desktop-file-validate '" +
+                              usr("share/applications/railstop.desktop").string() + "'");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+        ran = true;
+    }
+    if (onPath("appstreamcli")) {
+        auto run = runCommand(
+            "appstreamcli validate --no-net --strict '" +
+            usr("share/metainfo/io.github.railstop.Railstop.metainfo.xml").string() + "'");
+        EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.front());
+        ran = true;
+    }
+    if (!ran) GTEST_SKIP() << "neither desktop-file-validate nor appstreamcli is installed";
+}
+
+TEST_F(InstallTree, TheInstalledGameFindsItsFontAndSavesOnlyInThePlayersDirectory) {
+    std::set<std::string> before = treeOf(root());
+    std::string home = scratch + "/home";
+    auto run = runCommand("cd '" + scratch + "' && env -u RAILSTOP_DATA_DIR HOME='" + home +
+                          "' XDG_DATA_HOME='" + home +
+                          "/data' XDG_DATA_DIRS=/nowhere "
+                          "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
+                          "SDL_FRAMEBUFFER_ACCELERATION=0 '" +
+                          usr("bin/railstop").string() + "' --mute --at 0.2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.first("log error"), "");
+    EXPECT_EQ(run.first("log warning"), "");
+    EXPECT_TRUE(fs::is_regular_file(home + "/data/railstop/settings.db"));
+    EXPECT_EQ(treeOf(root()), before) << "nothing is written under the prefix";
+}
+
+}  // namespace
+}  // namespace rs
