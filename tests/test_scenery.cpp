@@ -396,7 +396,7 @@ TEST_P(PanelSlide, StopsAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Distances, PanelSlide,
                          ::testing::Values(SlideCase{300, 5, 60}, SlideCase{303, 5, 30},
                                            SlideCase{302.4f, 5, 144}, SlideCase{7, 5, 60},
-                                           SlideCase{1, 5, 60}, SlideCase{801, 40, 30}));
+                                           SlideCase{1, 5, 60}, SlideCase{1301, 50, 30}));
 
 TEST(PanelSlideTest, APanelAboveItsPlaceComesDownToIt) {
     SceneryFixture game;

@@ -104,8 +104,9 @@ inline constexpr float kGlide = 0.5f;  // the glide factor by day, and the night
 // The menu's title rises into place as the menu opens (canvas units, and units a frame).
 inline constexpr float kTitleBelow = 300;
 inline constexpr float kTitleStep = 5;
-// The run's closing card rises from just below the screen over the fade as a lost run is left.
-inline constexpr float kRunOverBelow = 800;
-inline constexpr float kRunOverStep = 40;
+// The run's closing card rises from out of sight below the screen over the fade as a lost run is
+// left: in place in 26 frames, well within the fade's second even at 30 frames a second.
+inline constexpr float kRunOverBelow = 1300;
+inline constexpr float kRunOverStep = 50;
 
 }  // namespace rs::scenery_tuning

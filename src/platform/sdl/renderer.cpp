@@ -33,6 +33,10 @@ Uint8 toByte(float v) {
     return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
+bool sameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 SDL_Color toColor(const Color& c) {
     return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
 }
@@ -212,11 +216,14 @@ void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
         solid.high = {std::max(solid.high.x, c.x), std::max(solid.high.y, c.y),
                       std::max(solid.high.z, c.z)};
     }
-    // Lanterns whose reach touches the sphere around the box.
+    // Lanterns whose reach touches the sphere around the box. Light is worked out at the corners,
+    // so a box much longer than a lantern's reach (the ground, a rail) would only be lit at its
+    // ends, and blending across it is the slowest thing to draw: such boxes are left out.
     nearby_.clear();
     float radius = 0.5f * std::sqrt(dot(cx, cx) + dot(cy, cy) + dot(cz, cz));
     for (const DrawLight& light : *frame.lights)
-        if (length(light.position - centre) < light.range + radius) nearby_.push_back(&light);
+        if (radius < light.range && length(light.position - centre) < light.range + radius)
+            nearby_.push_back(&light);
 
     solid.firstIndex = int(unordered_.size());
     int firstVertex = int(vertices_.size());
@@ -231,9 +238,16 @@ void BoxMesher::addBox(const Frame& frame, const DrawBox& box) {
             continue;
         }
         SDL_Color corners[4];
+        bool even = true;
         for (int k = 0; k < 4; ++k) {
             Shade lantern = lanternLight(solid.corners[size_t(kFaces[f][size_t(k)])], n);
             corners[k] = finish(box, {sun.r + lantern.r, sun.g + lantern.g, sun.b + lantern.b});
+            even = even && sameColor(corners[k], corners[0]);
+        }
+        // One colour over the face draws much faster than one blended across it.
+        if (even) {
+            addFace(frame, face, frame.orientation * mirrored, corners[0]);
+            continue;
         }
         Shade middle = lanternLight(centre + faceCentres[f], n);
         addFace(frame, face, frame.orientation * mirrored,
@@ -515,7 +529,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath
       ui_(renderer) {}
 
 void FrameRenderer::draw(const DrawList& list, int width, int height) {
-    const Color& sky = list.clearColor;
+    // Below the horizon the sky is its horizon's colour: a plain clear is the cheapest way to it.
+    const Color& sky = list.sky.shown ? list.sky.horizon : list.clearColor;
     SDL_SetRenderDrawColor(renderer_, toByte(sky.r), toByte(sky.g), toByte(sky.b), 255);
     SDL_RenderClear(renderer_);
     if (width <= 0 || height <= 0) return;

@@ -112,10 +112,14 @@ SkyPainter::SkyPainter(SDL_Renderer* renderer)
 void SkyPainter::gradient(const DrawSky& sky, float width, float height, float horizon) {
     SDL_Color top = colorOf(sky.zenith), low = colorOf(sky.horizon);
     top.a = low.a = 255;
-    float h = std::clamp(horizon, 1.f, height);
-    vertices_ = {{{0, 0}, top, {0, 0}}, {{width, 0}, top, {0, 0}},      {{width, h}, low, {0, 0}},
-                 {{0, h}, low, {0, 0}}, {{width, height}, low, {0, 0}}, {{0, height}, low, {0, 0}}};
-    indices_ = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+    if (horizon <= 0) return;
+    // Only down to the horizon: below it the target has been cleared to the horizon's colour.
+    float h = std::min(horizon, height);
+    vertices_ = {{{0, 0}, top, {0, 0}},
+                 {{width, 0}, top, {0, 0}},
+                 {{width, h}, low, {0, 0}},
+                 {{0, h}, low, {0, 0}}};
+    indices_ = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
 }
