@@ -75,12 +75,13 @@ TEST_F(SceneryRenderTest, ALanternBrightensWhatIsNearItOnly) {
     wall();
     list.lightIntensity = 0.4f;
     draw();
-    SDL_Color dark = centre();
+    SDL_Color dark = at(20, kHeight / 2);
     // A lantern just in front of the wall's middle, reaching 6 units.
     list.lights = {{{0, 0, -1}, {1, 0.8f, 0.5f, 1}, 2, 6}};
     draw();
-    // Light is worked out at the corners: a wall whose corners are out of reach stays dark...
-    EXPECT_EQ(centre().r, dark.r);
+    // Light is worked out at the corners: a wall whose corners are out of reach stays dark away
+    // from the lamp's halo...
+    EXPECT_EQ(at(20, kHeight / 2).r, dark.r);
     // ...while a small box next to the lamp lights up.
     list.boxes = {{Mat4::trs({0, 0, 0}, {}, {1, 1, 1}), {0.8f, 0.8f, 0.8f, 1}}};
     list.lights.clear();
@@ -102,6 +103,22 @@ TEST_F(SceneryRenderTest, ALitLampGlowsWhateverTheSun) {
     EXPECT_NEAR(centre().r, 255, 1);
     EXPECT_NEAR(centre().g, 204, 1);
     EXPECT_NEAR(centre().b, 128, 1);
+}
+
+TEST_F(SceneryRenderTest, ALitLampHasAHaloAroundIt) {
+    wall();
+    list.lightIntensity = 0;
+    list.lights = {{{0, 0, -2}, {1, 0.8f, 0.5f, 1}, 2, 1}};  // reaching nothing itself
+    draw();
+    SDL_Color middle = centre();
+    SDL_Color aside = at(kWidth / 2 + 12, kHeight / 2);
+    SDL_Color far = at(5, 5);
+    EXPECT_GT(middle.r, far.r + 100);
+    EXPECT_GT(aside.r, far.r) << "soft, fading outwards";
+    EXPECT_LT(aside.r, middle.r);
+    list.lights.clear();
+    draw();
+    EXPECT_EQ(centre().r, far.r) << "no lamp, no halo";
 }
 
 TEST_F(SceneryRenderTest, TheSkyRunsFromItsZenithToItsHorizonAndShowsStarsOnlyAtNight) {

@@ -546,6 +546,7 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
     if (!indices.empty())
         SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()),
                            indices.data(), int(indices.size()));
+    sky_.halos(list, width, height);
 
     // The interface was laid out for screenWidth x screenHeight; a resize since is scaled over.
     UiScale scale{list.screenWidth > 0 ? float(width) / float(list.screenWidth) : 1.f,

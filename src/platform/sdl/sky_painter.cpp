@@ -92,6 +92,18 @@ std::vector<uint8_t> SkyPainter::discPixels(int size) {
     return px;
 }
 
+std::vector<uint8_t> SkyPainter::glowPixels(int size) {
+    std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 0);
+    float half = float(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float r = std::hypot(float(x) + 0.5f - half, float(y) + 0.5f - half) / half;
+            float fall = std::max(0.f, 1 - r);
+            put(px, size, x, y, fall * fall);
+        }
+    return px;
+}
+
 SkyPainter::Texture SkyPainter::make(const std::vector<uint8_t>& pixels, int width, int height) {
     Texture texture{SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                       width, height),
@@ -107,7 +119,10 @@ SkyPainter::SkyPainter(SDL_Renderer* renderer)
     : renderer_(renderer),
       streaks_(make(streakPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       stars_(make(starPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
-      disc_(make(discPixels(kDiscSize), kDiscSize, kDiscSize)) {}
+      disc_(make(discPixels(kDiscSize), kDiscSize, kDiscSize)),
+      glow_(make(glowPixels(kDiscSize), kDiscSize, kDiscSize)) {
+    if (glow_) SDL_SetTextureBlendMode(glow_.get(), SDL_BLENDMODE_ADD);
+}
 
 void SkyPainter::gradient(const DrawSky& sky, float width, float height, float horizon) {
     SDL_Color top = colorOf(sky.zenith), low = colorOf(sky.horizon);
@@ -148,6 +163,28 @@ void SkyPainter::disc(const ScreenRect& rect, SDL_Color color, float scaleX, flo
     SDL_SetTextureColorMod(disc_.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(disc_.get(), color.a);
     SDL_RenderCopyF(renderer_, disc_.get(), nullptr, &where);
+}
+
+void SkyPainter::halos(const DrawList& list, int width, int height) {
+    if (!glow_ || list.lights.empty()) return;
+    constexpr float kHaloRadius = 0.9f;  // world units, per unit of intensity
+    for (const DrawLight& light : list.lights) {
+        auto clip = list.viewProjection.transform4(light.position);
+        if (clip[3] <= 0.5f) continue;
+        float x = (clip[0] / clip[3] * 0.5f + 0.5f) * float(width);
+        float y = (0.5f - clip[1] / clip[3] * 0.5f) * float(height);
+        float strength = std::min(1.f, light.intensity / 2);
+        float radius = kHaloRadius * (0.5f + light.intensity / 2) * list.viewProjection.m[1][1] /
+                       clip[3] * float(height) * 0.5f;
+        if (radius < 1 || x + radius < 0 || y + radius < 0 || x - radius > float(width) ||
+            y - radius > float(height))
+            continue;
+        SDL_FRect where{x - radius, y - radius, radius * 2, radius * 2};
+        SDL_SetTextureColorMod(glow_.get(), byteOf(light.color.r * strength),
+                               byteOf(light.color.g * strength), byteOf(light.color.b * strength));
+        SDL_SetTextureAlphaMod(glow_.get(), byteOf(0.6f * strength));
+        SDL_RenderCopyF(renderer_, glow_.get(), nullptr, &where);
+    }
 }
 
 void SkyPainter::draw(const DrawSky& sky, int width, int height, float scaleX, float scaleY) {

@@ -1,5 +1,6 @@
 // Paints the sky behind the world: the gradient, the scrolled texture (high clouds by day, stars
-// at night) and the sun's and the moon's discs. Textures are made once, procedurally.
+// at night) and the sun's and the moon's discs; and, over the world, the halos of lit lamps.
+// Textures are made once, procedurally.
 #pragma once
 
 #include <SDL.h>
@@ -18,11 +19,15 @@ public:
     // Draws over the whole target; `width` x `height` pixels, the list laid out for `scaleX`,
     // `scaleY` times smaller.
     void draw(const DrawSky& sky, int width, int height, float scaleX, float scaleY);
+    // A soft halo around each lit lamp, added over what is drawn: brighter and wider with the
+    // lamp's intensity, smaller with distance.
+    void halos(const DrawList& list, int width, int height);
 
     // RGBA pixels of the textures, rows top to bottom: a fixed pattern, the same every run.
     static std::vector<uint8_t> streakPixels(int width, int height);
     static std::vector<uint8_t> starPixels(int width, int height);
     static std::vector<uint8_t> discPixels(int size);
+    static std::vector<uint8_t> glowPixels(int size);
 
 private:
     using Texture = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
@@ -32,7 +37,7 @@ private:
     void disc(const ScreenRect& rect, SDL_Color color, float scaleX, float scaleY);
 
     SDL_Renderer* renderer_;
-    Texture streaks_, stars_, disc_;
+    Texture streaks_, stars_, disc_, glow_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
