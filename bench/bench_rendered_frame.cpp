@@ -7,8 +7,10 @@
 
 #include <memory>
 
+#include "platform/data_files.h"
 #include "platform/light.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/window.h"
 #include "run_rig.h"
 #include "scenery/day_and_night_change.h"
 
@@ -56,7 +58,8 @@ void renderedRunFrame(benchmark::State& state, bool night) {
     run.engine.setScreenSize(kWidth, kHeight);
     run.warmUp();
     playUntil(run, night);
-    FrameRenderer renderer(screen.renderer, run.log);
+    FrameRenderer renderer(screen.renderer, DataFiles::standard().find(kInterfaceFont).path,
+                           run.log);
     DrawList list;
     for (auto _ : state) {
         run.frame();
