@@ -62,9 +62,12 @@ void ButtonsLevelUpgrades::update() {
 void ButtonsLevelUpgrades::checkLevel() {
     if (!levelKey()) return;
     int bought = std::min(level(), static_cast<int>(imagesLevel.size()));
-    for (int i = 0; i < bought; ++i)
-        if (const Ref<Image>& step = imagesLevel[static_cast<std::size_t>(i)])
+    for (int i = 0; i < bought; ++i) {
+        if (const Ref<Image>& step = imagesLevel[static_cast<std::size_t>(i)]) {
             step->sprite = NewLevel;
+            step->color = NewLevelColor;
+        }
+    }
 }
 
 void ButtonsLevelUpgrades::PriceUP() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/draw_list.h"
 
 namespace rs {
 
@@ -28,6 +29,7 @@ public:
     std::string InputSprite;
     std::string DefaultSprite;
     std::string NewLevel;  // the sprite of a bought step
+    Color NewLevelColor;   // and its tint
     int price_upgrade = 0;
     std::vector<int> prices;  // the next step's price by the current level, 0 to 4
     std::vector<Ref<Image>> imagesLevel;

@@ -63,18 +63,19 @@ Object& iconTemplate(Engine& engine) {
     return icon;
 }
 
-// The player's level in a circle, "points/needed" and the bar, under the leaderboard button.
+// The player's level in a circle, "points/needed" and the bar, between the leaderboard button
+// and the coins.
 ExperienceController& levelDisplay(Engine& engine, Object& ui) {
-    Object& display = image(ui, "Level Display", {0, 1}, {260, -235}, {460, 130}, kBar, "round");
+    Object& display = image(ui, "Level Display", {0, 1}, {450, -90}, {400, 120}, kBar, "round");
     display.getComponent<Image>()->raycastTarget = false;
     Object& badge =
-        image(display, "Level Badge", {0, 0.5f}, {65, 0}, {110, 110}, palette::kGold, "circle");
+        image(display, "Level Badge", {0, 0.5f}, {60, 0}, {100, 100}, palette::kGold, "circle");
     badge.getComponent<Image>()->raycastTarget = false;
     Object& level =
-        text(badge, "Text Level Player", "0", kCentre, {0, 0}, {110, 110}, 60, palette::kInk);
-    Object& points = text(display, "Text Experience", "0/80", {0, 0.5f}, {290, 22}, {300, 60}, 40,
+        text(badge, "Text Level Player", "0", kCentre, {0, 0}, {100, 100}, 56, palette::kInk);
+    Object& points = text(display, "Text Experience", "0/80", {0, 0.5f}, {250, 20}, {260, 56}, 38,
                           palette::kWhite);
-    Object& bar = image(display, "Line Level", {0, 0.5f}, {290, -30}, {300, 26}, kBar, "round");
+    Object& bar = image(display, "Line Level", {0, 0.5f}, {250, -28}, {250, 24}, kBar, "round");
     bar.getComponent<Image>()->raycastTarget = false;
     auto& scrollbar = bar.addComponent<Scrollbar>();
 
@@ -185,6 +186,7 @@ void upgradeButton(Engine& engine, Object& place, const std::string& name,
     auto& upgrade = b.addComponent<ButtonsLevelUpgrades>();
     upgrade.DefaultSprite = upgrade.InputSprite = "round";
     upgrade.NewLevel = "check";
+    upgrade.NewLevelColor = palette::kGold;
     upgrade.prices.assign(progression::kUpgradePrices.begin(), progression::kUpgradePrices.end());
     upgrade.Sound = kit::pressSound(engine);
     upgrade.ControllerMoneyScript = money;
