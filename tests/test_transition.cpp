@@ -138,6 +138,36 @@ TEST_F(TransitionTest, AnUnknownSceneIsLoggedAndTheSceneStays) {
     EXPECT_EQ(transition().alpha, 0);
 }
 
+// While a change is under way the scene being left takes no tap; a change that never happens (an
+// unknown scene, or its button gone during the wait) gives the scene its taps back.
+TEST_F(TransitionTest, AChangeThatNeverHappensGivesTheSceneItsTapsBack) {
+    for (bool buttonGoes : {false, true}) {
+        SCOPED_TRACE(buttonGoes ? "the button goes" : "an unknown scene");
+        std::vector<std::string> events;
+        loadScene("From", sceneWith(true, 0.8f, [&](Object& canvas) {
+                      kit::image(canvas, "Shop", {0.5f, 0.8f}, {0, 0}, {300, 120}, {})
+                          .addComponent<ButtonShop>();
+                      kit::image(canvas, "Other", {0.5f, 0.3f}, {0, 0}, {300, 120}, {})
+                          .addComponent<Recorder>("other", &events);
+                  }));
+        engine.frame(kFrame);
+        Object& other = *engine.scene().findAny("Other");
+        tap(*engine.scene().findAny("Shop"));
+        EXPECT_TRUE(engine.sceneChangeUnderWay());
+        auto pressed = [&] { return std::find(events.begin(), events.end(), "other:press"); };
+        tap(other);
+        EXPECT_EQ(pressed(), events.end()) << "the scene is being left";
+        if (buttonGoes) engine.scene().findAny("Shop")->setActive(false);
+        wait(1.5);
+        EXPECT_EQ(engine.scene().name(), "From");
+        EXPECT_FALSE(engine.sceneChangeUnderWay());
+        wait(1.5);
+        EXPECT_EQ(transition().alpha, 0) << "the cover clears again";
+        tap(other);
+        EXPECT_NE(pressed(), events.end());
+    }
+}
+
 // ---- The fade ------------------------------------------------------------------------------
 
 TEST_F(TransitionTest, ASceneFadesInToExactlyClearAndStaysThere) {

@@ -73,13 +73,22 @@ TransitionBetweenScenes* findSceneTransition(Engine& engine) {
 
 namespace {
 
-// Held by a delayed change for as long as it runs: let go when it ends, however it ends.
+// Held by a delayed change for as long as it runs: let go when it ends, however it ends. A change
+// that ends without loading (an unknown scene, or its owner gone during the wait) clears the cover
+// again: the player would be left in the dark on a scene that runs on.
 class SceneChangeHold {
 public:
     explicit SceneChangeHold(Engine& engine) : engine_(engine) {}
     SceneChangeHold(const SceneChangeHold&) = delete;
     SceneChangeHold& operator=(const SceneChangeHold&) = delete;
-    ~SceneChangeHold() { engine_.releaseSceneChange(); }
+    ~SceneChangeHold() {
+        engine_.releaseSceneChange();
+        if (!loaded)
+            if (TransitionBetweenScenes* transition = fade.get()) transition->BeginFade(-1);
+    }
+
+    Ref<TransitionBetweenScenes> fade;
+    bool loaded = false;
 
 private:
     Engine& engine_;
@@ -93,14 +102,13 @@ Sequence delayedSceneChange(Component& owner, std::string scene) {
     if (!engine.holdSceneChange()) co_return;
     SceneChangeHold hold(engine);
     double seconds = kSceneChangeSeconds;
-    if (TransitionBetweenScenes* transition = findSceneTransition(engine))
+    if (TransitionBetweenScenes* transition = findSceneTransition(engine)) {
+        hold.fade = *transition;
         seconds = transition->BeginFade(1);
+    }
     co_await waitSeconds(seconds);
     engine.loadScene(scene);  // an unknown name is logged and refused
-    // Refused: the player would be left under a dark cover on a scene that runs on.
-    if (!engine.hasScene(scene))
-        if (TransitionBetweenScenes* transition = findSceneTransition(engine))
-            transition->BeginFade(-1);
+    hold.loaded = engine.hasScene(scene);
 }
 
 }  // namespace rs
