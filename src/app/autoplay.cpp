@@ -6,8 +6,6 @@
 #include "core/experience_controller.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "run/check_points.h"
-#include "run/controller_platform.h"
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "run/tip_game.h"
@@ -22,31 +20,6 @@ constexpr double kGameOverPause = 0.8;  // a moment to read the panel
 constexpr double kRetapAfter = 1.0;     // a refused continue: try closing instead
 constexpr double kPanelTapGap = 0.4;    // between closing one reward panel and the next
 constexpr const char* kRewardOks[] = {"Button Ok (Daily Reward)", "Button Ok (New Level)"};
-
-struct Approach {
-    double toCentre = 0;  // how far the check points' midpoint is behind the next zone's centre
-    bool found = false;
-    Object* zone = nullptr;
-};
-
-// The nearest stopping zone ahead of the train's check points, but for `done`: a stop a little
-// short of its centre leaves the zone just ahead while the train pulls away.
-Approach nextZone(Engine& engine, const Object* done) {
-    Approach out;
-    Object* trains = engine.scene().find("Trains");
-    auto* platform = trains ? trains->getComponent<ControllerPlatform>() : nullptr;
-    if (!platform || !platform->script_check1 || !platform->script_check2) return out;
-    float mid = (platform->script_check1->object().transform().position().z +
-                 platform->script_check2->object().transform().position().z) *
-                0.5f;
-    for (auto& o : engine.scene().objects()) {
-        if (o->name != kStoppingZoneName || !o->activeInHierarchy() || o.get() == done) continue;
-        float ahead = o->transform().position().z - mid;
-        if (ahead <= 0.5f) continue;  // the zone we are at or have passed
-        if (!out.found || ahead < out.toCentre) out = {ahead, true, o.get()};
-    }
-    return out;
-}
 
 // A button a player could press now: on screen, shown, taking taps.
 Object* pressable(Engine& engine, std::string_view name) {
@@ -193,11 +166,11 @@ FrameInput Autoplay::inRun(Engine& engine, double frameDuration) {
     }
     if (DorVorn::GameOver) return onGameOver(engine);
     gameOverTaps_ = 0;
-    auto* map = engine.scene().findComponent<MoveMap>();
-    auto* dorVorn = engine.scene().findComponent<DorVorn>();
+    MoveMap* map = watch_.map(engine);
+    DorVorn* dorVorn = watch_.tapArea(engine);
     if (map) watchSpeed(engine, map->speed, map->time_Acceleration);
     if (!map || !dorVorn || DorVorn::Dor_Vorn || map->speed <= 0 || !map->Move_train) return {};
-    Approach zone = nextZone(engine, stoppedFor_.get());
+    Approach zone = watch_.nextZone(engine, stoppedFor_.get());
     if (!zone.found) return {};
     bool missThisOne = style_.missEvery > 0 && (stops_ + 1) % style_.missEvery == 0;
     Motion motion{map->speed, map->maxSpeed, map->time_Stop, map->time_Acceleration};

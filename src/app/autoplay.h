@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/run_watch.h"
 #include "platform/input.h"
 #include "platform/ref.h"
 
@@ -54,6 +55,7 @@ private:
     void watchSpeed(Engine& engine, float speed, float timeAcceleration);
 
     AutoplayStyle style_;
+    RunWatch watch_;
     bool releasePending_ = false;
     Vec2 tapPoint_;
     std::string scene_;

@@ -1,5 +1,6 @@
 // Turns the scene into a DrawList: boxes from the camera's view, then each canvas in order.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/camera.h"
@@ -19,15 +20,79 @@ ScreenRect toScreen(const UiRect& r, float scale, int screenHeight) {
             r.size().y * scale};
 }
 
-void addQuad(DrawList& list, ScreenRect rect, Color color, std::string sprite = {},
-             PicturePtr picture = nullptr) {
-    DrawUiItem item;
-    item.kind = DrawUiItem::Kind::Quad;
-    item.quad = {rect, color, std::move(sprite), std::move(picture)};
-    list.ui.push_back(std::move(item));
+// The clip volume of a view: a box wholly beyond one of its sides cannot show.
+class ViewVolume {
+public:
+    explicit ViewVolume(const Mat4& viewProjection) {
+        auto row = [&](int r) {
+            return std::array<float, 4>{
+                viewProjection.m[0][size_t(r)], viewProjection.m[1][size_t(r)],
+                viewProjection.m[2][size_t(r)], viewProjection.m[3][size_t(r)]};
+        };
+        auto w = row(3);
+        for (int axis = 0; axis < 3; ++axis) {
+            auto a = row(axis);
+            for (int k = 0; k < 4; ++k) {
+                planes_[size_t(axis * 2)][size_t(k)] = w[size_t(k)] + a[size_t(k)];
+                planes_[size_t(axis * 2 + 1)][size_t(k)] = w[size_t(k)] - a[size_t(k)];
+            }
+        }
+        for (std::size_t i = 0; i < planes_.size(); ++i)
+            reach_[i] = length(Vec3{planes_[i][0], planes_[i][1], planes_[i][2]});
+    }
+
+    // True only when every corner of the unit cube under `model` is clearly outside one side,
+    // with room to spare for rounding: the window would skip such a box anyway.
+    bool surelyOutside(const Mat4& model) const {
+        Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
+        float radius = 0;
+        for (int c = 0; c < 3; ++c)
+            radius +=
+                length(Vec3{model.m[size_t(c)][0], model.m[size_t(c)][1], model.m[size_t(c)][2]});
+        radius *= 0.5f;
+        float far = length(centre) + radius;
+        for (std::size_t i = 0; i < planes_.size(); ++i) {
+            const auto& p = planes_[i];
+            float reach = reach_[i];
+            float at = p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3];
+            float slack = 1e-3f * (reach * far + std::abs(p[3]));
+            if (at + radius * reach + slack < 0) return true;
+        }
+        return false;
+    }
+
+private:
+    std::array<std::array<float, 4>, 6> planes_{};
+    std::array<float, 6> reach_{};  // length of each plane's normal
+};
+
+// Writes the interface items over last frame's, so their texts keep their storage.
+class UiWriter {
+public:
+    explicit UiWriter(std::vector<DrawUiItem>& items) : items_(items) {}
+    DrawUiItem& next(DrawUiItem::Kind kind) {
+        if (used_ == items_.size()) items_.emplace_back();
+        DrawUiItem& item = items_[used_++];
+        item.kind = kind;
+        return item;
+    }
+    void finish() { items_.resize(used_); }
+
+private:
+    std::vector<DrawUiItem>& items_;
+    std::size_t used_ = 0;
+};
+
+void addQuad(UiWriter& ui, ScreenRect rect, Color color, const std::string& sprite = {},
+             const PicturePtr& picture = nullptr) {
+    DrawQuad& quad = ui.next(DrawUiItem::Kind::Quad).quad;
+    quad.rect = rect;
+    quad.color = color;
+    quad.sprite = sprite;
+    quad.picture = picture;
 }
 
-void addWidgets(DrawList& list, const Object& o, float scale, int screenHeight) {
+void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) {
     auto* rect = o.getComponent<RectTransform>();
     if (!rect) return;
     ScreenRect screen = toScreen(rect->canvasRect(), scale, screenHeight);
@@ -48,18 +113,20 @@ void addWidgets(DrawList& list, const Object& o, float scale, int screenHeight) 
         addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
     }
     if (auto* text = o.getComponent<Text>(); text && text->enabled && !text->text.empty()) {
-        DrawUiItem item;
-        item.kind = DrawUiItem::Kind::Text;
         float fontScale = o.transform().localScale.y;
         for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
             fontScale *= p->transform().localScale.y;
-        item.text = {screen, text->text, text->color, text->fontSize * scale * fontScale,
-                     text->alignment};
-        list.ui.push_back(std::move(item));
+        DrawUiItem& item = list.next(DrawUiItem::Kind::Text);
+        item.quad.picture = nullptr;  // no picture is kept alive by a text's slot
+        item.text.rect = screen;
+        item.text.text = text->text;
+        item.text.color = text->color;
+        item.text.pixelSize = text->fontSize * scale * fontScale;
+        item.text.align = text->alignment;
     }
 }
 
-void addTree(DrawList& list, const Object& o, float scale, int screenHeight) {
+void addTree(UiWriter& list, const Object& o, float scale, int screenHeight) {
     if (!o.activeSelf() || o.pendingRemoval()) return;
     addWidgets(list, o, scale, screenHeight);
     for (Object* child : o.children()) addTree(list, *child, scale, screenHeight);
@@ -129,9 +196,19 @@ void addLight(DrawList& list, const Light& light) {
 
 }  // namespace
 
+const Mat4& Engine::drawWorld(const Object& o) const {
+    // Each object's matrix once per list: children reuse their parent's.
+    if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
+    const Transform& t = o.transform();
+    Mat4 local = Mat4::trs(t.localPosition, t.localRotation, t.localScale);
+    o.drawWorld_ = o.parent() ? drawWorld(*o.parent()) * local : local;
+    o.drawStamp_ = drawStamp_;
+    return o.drawWorld_;
+}
+
 void Engine::buildDrawList(DrawList& list) const {
+    ++drawStamp_;
     list.boxes.clear();
-    list.ui.clear();
     list.lights.clear();
     list.sky = {};
     list.lightIntensity = 1;
@@ -142,7 +219,9 @@ void Engine::buildDrawList(DrawList& list) const {
         list.viewProjection = cam->viewProjection(screenWidth_, screenHeight_);
         list.clearColor = cam->background;
     }
-    std::vector<Canvas*> canvases;
+    ViewVolume view(list.viewProjection);
+    std::vector<Canvas*>& canvases = drawCanvases_;
+    canvases.clear();
     const Sky* sky = nullptr;
     bool sunFound = false;
     for (auto& o : scene_->objects_) {
@@ -162,7 +241,8 @@ void Engine::buildDrawList(DrawList& list) const {
             if (auto* found = o->getComponent<Sky>(); found && found->enabled) sky = found;
         auto* mesh = o->getComponent<BoxMesh>();
         if (!mesh || !mesh->enabled) continue;
-        Mat4 model = o->transform().localToWorld() * Mat4::trs(mesh->center, {}, mesh->size);
+        Mat4 model = drawWorld(*o) * Mat4::trs(mesh->center, {}, mesh->size);
+        if (view.surelyOutside(model)) continue;
         DrawBox box{model, mesh->color};
         // A lamp glows with the light it carries, fully from intensity 1 up.
         if (light && light->enabled && light->kind == Light::Kind::Point && light->intensity > 0) {
@@ -172,12 +252,18 @@ void Engine::buildDrawList(DrawList& list) const {
         list.boxes.push_back(box);
     }
     if (sky && cam) addSky(list, *sky, *cam, screenWidth_, screenHeight_);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order, keeping scene order among equals (an insertion sort: a handful of canvases,
+    // and no buffer to allocate).
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder;
+             --j)
+            std::swap(canvases[j], canvases[j - 1]);
+    UiWriter ui(list.ui);
     for (Canvas* canvas : canvases) {
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
-        addTree(list, canvas->object(), scale, screenHeight_);
+        addTree(ui, canvas->object(), scale, screenHeight_);
     }
+    ui.finish();
 }
 
 }  // namespace rs

@@ -124,7 +124,15 @@ void Engine::setScreenSize(int width, int height) {
 }
 
 Camera* Engine::camera() const {
-    return scene_->findComponent<Camera>();
+    // The scene's first active camera, looked for again only once objects came or went or it
+    // stopped being active.
+    Camera* cached = camera_.get();
+    if (cached && cameraVersion_ == scene_->version() && cached->object().activeInHierarchy())
+        return cached;
+    cached = scene_->findComponent<Camera>();
+    camera_ = cached;
+    cameraVersion_ = scene_->version();
+    return cached;
 }
 
 // ---- Template copies ------------------------------------------------------------------------
@@ -376,6 +384,7 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     scene_ = std::move(next);
     live_ = LiveLists{};  // a new scene may reuse the old one's address
     contacts_.clear();
+    camera_.reset();
     tweens_.clear();
     pressed_.reset();
     hovered_.reset();

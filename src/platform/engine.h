@@ -51,6 +51,7 @@ namespace rs {
 
 class BoxCollider;
 class Camera;
+class Canvas;
 class ScrollView;
 
 struct GameTime {
@@ -194,6 +195,8 @@ private:
     void awakeTree(Object& root);
     void awakeIfActive(Component& component);
     void activeChanged(Object& root);
+    // An object's world matrix for the display list being built, parents' computed once.
+    const Mat4& drawWorld(const Object& object) const;
 
     EngineServices services_;
     std::unique_ptr<AudioBackend> silence_;
@@ -235,6 +238,10 @@ private:
     bool clickEligible_ = true;
     Ref<Object> tapArea_;
     TriggerContacts contacts_;
+    mutable Ref<Camera> camera_;
+    mutable unsigned long long cameraVersion_ = 0;
+    mutable unsigned long long drawStamp_ = 0;  // which display list is being built
+    mutable std::vector<Canvas*> drawCanvases_;
     struct LiveLists {
         const Scene* scene = nullptr;
         unsigned long long version = ~0ull;

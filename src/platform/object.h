@@ -137,6 +137,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     long long serial_ = 0;
+    // The world matrix as the display list being built computed it, and which list that was.
+    mutable Mat4 drawWorld_;
+    mutable unsigned long long drawStamp_ = 0;
 };
 
 }  // namespace rs

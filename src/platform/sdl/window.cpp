@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/png_file.h"
@@ -138,7 +139,7 @@ public:
     bool paused() const override { return minimised_ || backgrounded_; }
     int pixelWidth() const override { return pixelWidth_; }
     int pixelHeight() const override { return pixelHeight_; }
-    void draw(const DrawList& list) override;
+    void draw(DrawList& list) override;
     bool saveScreenshot(const std::string& path) override;
     double seconds() const override {
         return double(SDL_GetPerformanceCounter() - start_) / frequency_;
@@ -319,11 +320,11 @@ void SdlWindow::updatePaused() {
     minimised_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
-void SdlWindow::draw(const DrawList& list) {
+void SdlWindow::draw(DrawList& list) {
     refreshSizes();
     frame_->draw(list, pixelWidth_, pixelHeight_);
     SDL_RenderPresent(renderer_.get());
-    lastFrame_ = list;
+    std::swap(lastFrame_, list);
     drewFrame_ = true;
 }
 

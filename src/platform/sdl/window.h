@@ -36,7 +36,9 @@ public:
     // Size in drawable pixels; pointer positions in FrameInput are in these pixels too.
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
-    virtual void draw(const DrawList& list) = 0;
+    // Shows the frame and keeps its list for screenshots: the list's contents change hands with
+    // the previous frame's (nothing is copied), to be filled again by the next build.
+    virtual void draw(DrawList& list) = 0;
     // The last drawn frame, as PNG or BMP by the file's extension.
     virtual bool saveScreenshot(const std::string& path) = 0;
     // Seconds since an arbitrary start, from a monotonic clock.
