@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -308,6 +309,21 @@ Outcome runGame(const std::vector<std::string>& arguments, const std::vector<std
     return outcome;
 }
 
+std::string garbage(std::size_t size, std::mt19937& random) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::map<std::string, long> readCounts(const std::string& path) {
     std::map<std::string, long> counts;
     std::ifstream in(path);
@@ -370,9 +386,18 @@ int main(int argc, char** argv) {
         // Every tenth round starts from no save at all, so kills hit its very creation too.
         if (r % 10 == 0)
             for (const char* suffix : {"", "-wal", "-journal", "-shm"}) fs::remove(store + suffix);
+        // Every tenth round, five after that, starts on a damaged save with a -wal: the game moves
+        // the pair aside, and kills land in the middle of the move.
+        const bool damaged = r % 10 == 5;
+        const std::string garbageDb = garbage(4096, random), garbageWal = garbage(8192, random);
+        if (damaged) {
+            for (const char* suffix : {"", "-wal", "-journal", "-shm"}) fs::remove(store + suffix);
+            writeBytes(store, garbageDb);
+            writeBytes(store + "-wal", garbageWal);
+        }
         State before;
         std::string problem;
-        if (!readStore(store, dir + "/check", before, problem)) {
+        if (!damaged && !readStore(store, dir + "/check", before, problem)) {
             std::cout << "round " << r << ": FINDING before the round: " << problem << '\n';
             ++findings;
             break;
@@ -385,6 +410,7 @@ int main(int argc, char** argv) {
         std::string how;
         double killAfter = 0;
         std::size_t choice = random() % (kinds.size() + 2);
+        if (damaged && random() % 2 == 0) choice = 8;  // the renames of the move
         if (choice >= kinds.size()) {
             killAfter = std::uniform_real_distribution<double>(0.001, 0.08)(random);
             how = "at " + std::to_string(static_cast<int>(killAfter * 1000)) + " ms";
@@ -392,6 +418,7 @@ int main(int argc, char** argv) {
             const std::string& kind = kinds[choice];
             long most = std::max(1L, perRound[kind] + perRound[kind] / 5);
             long at = 1 + static_cast<long>(random() % static_cast<unsigned long>(most));
+            if (kind == "rename") at = 1 + static_cast<long>(random() % 3);
             env.push_back("RAILSTOP_KILL_CALL=" + kind);
             env.push_back("RAILSTOP_KILL_AT=" + std::to_string(at));
             how = "before " + kind + " #" + std::to_string(at);
@@ -410,14 +437,20 @@ int main(int argc, char** argv) {
             continue;
         }
 
+        // Killed before the damaged file moved: it is still there, as it was.
+        const bool stillDamaged = damaged && fs::exists(store) && readBytes(store) == garbageDb;
         State after;
-        if (!readStore(store, dir + "/check", after, problem)) {
+        if (stillDamaged) {
+            // nothing of the game's to check yet
+        } else if (!readStore(store, dir + "/check", after, problem)) {
             std::cout << "round " << r << " (" << how << "): FINDING: " << problem << '\n';
             ++findings;
             break;
         }
-        std::vector<Write> writes = referenceWrites(round, before, dir + "/reference");
-        long prefix = committedPrefix(before, writes, after);
+        std::vector<Write> writes = stillDamaged
+                                        ? std::vector<Write>{}
+                                        : referenceWrites(round, before, dir + "/reference");
+        long prefix = stillDamaged ? 0 : committedPrefix(before, writes, after);
         if (prefix < 0) {
             State all = before;
             for (const Write& w : writes) apply(all, w);
@@ -426,7 +459,7 @@ int main(int argc, char** argv) {
                       << describeDifference(all, after) << "; " << writes.size()
                       << " writes in the reference)\n";
             ++findings;
-        } else if (!outcome.killed) {
+        } else if (!outcome.killed && !stillDamaged) {
             State all = before;
             for (const Write& w : writes) apply(all, w);
             if (!(after == all)) {
@@ -442,8 +475,31 @@ int main(int argc, char** argv) {
         bool complained = start.output.find("could not be") != std::string::npos ||
                           start.output.find("moved it to") != std::string::npos;
         bool movedAside = false;
+        std::vector<std::string> broken;
         for (auto& entry : fs::directory_iterator(dir + "/play"))
-            movedAside |= entry.path().filename().string().find(".broken-") != std::string::npos;
+            if (entry.path().filename().string().find(".broken-") != std::string::npos)
+                broken.push_back(entry.path().string());
+        movedAside = !broken.empty();
+        if (damaged) {
+            // The damaged pair went aside together, under one name, bytes intact.
+            std::string why;
+            if (broken.size() != 2) why = std::to_string(broken.size()) + " files moved aside";
+            for (const std::string& name : broken) {
+                bool isWal = name.size() > 4 && name.substr(name.size() - 4) == "-wal";
+                std::string partner = isWal ? name.substr(0, name.size() - 4) : name + "-wal";
+                if (!fs::exists(partner)) why = name + " is apart from its pair";
+                if (readBytes(name) != (isWal ? garbageWal : garbageDb))
+                    why = name + " does not hold the damaged bytes";
+            }
+            if (!why.empty()) {
+                std::cout << "round " << r << " (" << how << "): FINDING: the damaged save was "
+                          << "not kept together: " << why << '\n';
+                ++findings;
+            }
+            for (const std::string& name : broken) fs::remove(name);
+            complained = false;
+            movedAside = false;
+        }
         if (start.status != 0 || complained || movedAside) {
             std::cout << "round " << r << " (" << how << "): FINDING: the game did not start "
                       << "cleanly (status " << start.status << ")\n"
