@@ -416,7 +416,10 @@ int main(int argc, char** argv) {
             how = "at " + std::to_string(static_cast<int>(killAfter * 1000)) + " ms";
         } else {
             const std::string& kind = kinds[choice];
-            long most = std::max(1L, perRound[kind] + perRound[kind] / 5);
+            // Calls grow with the length of play; aim within this round's.
+            double share = std::min(1.0, 0.2 + round.at / probe.at);
+            long most =
+                std::max(1L, static_cast<long>(static_cast<double>(perRound[kind]) * share));
             long at = 1 + static_cast<long>(random() % static_cast<unsigned long>(most));
             if (kind == "rename") at = 1 + static_cast<long>(random() % 3);
             env.push_back("RAILSTOP_KILL_CALL=" + kind);
