@@ -87,7 +87,10 @@ void BM_StoreSetInt(benchmark::State& state) {
         double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
         samples.push_back(elapsed);
-        if (value % kWritesPerScene == 0) store->checkpoint();  // a scene change: not timed
+        if (value % kWritesPerScene == 0) {  // a scene change: not timed
+            store->checkpoint();
+            store->waitForCheckpoint();  // as the game's writes come seconds apart
+        }
     }
     reportPercentiles(state, samples);
 }
@@ -112,7 +115,10 @@ void BM_StoreSetString(benchmark::State& state) {
         double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
         samples.push_back(elapsed);
-        if (n % kWritesPerScene == 0) store->checkpoint();
+        if (n % kWritesPerScene == 0) {
+            store->checkpoint();
+            store->waitForCheckpoint();
+        }
     }
     state.counters["bytes"] = static_cast<double>(train.size());
     reportPercentiles(state, samples);
@@ -139,8 +145,9 @@ void BM_StoreGetStringCached(benchmark::State& state) {
 BENCHMARK(BM_StoreGetStringCached)->Repetitions(3);
 
 // A passive checkpoint after a scene of state.range(0) writes to distinct keys (only the
-// checkpoint is timed). It syncs the WAL and the main file, so it is the one place that waits on
-// the disk.
+// checkpoint is timed, until it is done). It syncs the WAL and the main file, so it is the one
+// place that waits on the disk; it runs on the store's own thread, and the frame that asks for it
+// pays only the request (BM_StoreBetweenFrames/1).
 void BM_StoreCheckpoint(benchmark::State& state) {
     TempStore store;
     const int writes = static_cast<int>(state.range(0));
@@ -152,6 +159,7 @@ void BM_StoreCheckpoint(benchmark::State& state) {
             store->setInt("key " + std::to_string(i), round * 100000 + i);
         auto start = Clock::now();
         store->checkpoint();
+        store->waitForCheckpoint();
         double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
         samples.push_back(elapsed);
@@ -164,6 +172,32 @@ BENCHMARK(BM_StoreCheckpoint)
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// The store's work after a frame: nothing due (almost every frame), and the passive checkpoint
+// of a journal that has passed 1000 pages (once in a long run of stops without a scene change).
+void BM_StoreBetweenFrames(benchmark::State& state) {
+    TempStore store;
+    const bool due = state.range(0) != 0;
+    std::vector<double> samples;
+    int value = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < (due ? 1000 : 1); ++i) store->setInt("coins", ++value);
+        auto start = Clock::now();
+        store->betweenFrames(1.0 / 60);
+        double elapsed = seconds(Clock::now() - start);
+        state.SetIterationTime(elapsed);
+        samples.push_back(elapsed);
+        store->waitForCheckpoint();
+        if (!due && value % kWritesPerScene == 0) store->checkpoint();
+    }
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_StoreBetweenFrames)
+    ->UseManualTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

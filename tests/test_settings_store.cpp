@@ -446,7 +446,8 @@ TEST_F(SettingsStoreTest, OnlyCheckpointFoldsTheJournalIntoTheMainFile) {
     fs::remove(copy + "-wal");
     EXPECT_GT(fs::file_size(path_ + "-wal"), 1000u * 4096u);
 
-    store->checkpoint();
+    store->checkpoint();  // in the background
+    store->waitForCheckpoint();
     fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
     auto fromCopy = openSettingsStore(copy, log_);
     EXPECT_EQ(fromCopy->getInt("key 0"), 1);

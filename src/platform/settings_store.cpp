@@ -3,7 +3,9 @@
 // The file holds two tables, `ints` and `strings`, each (key TEXT PRIMARY KEY, value). An int and
 // a string may share a key: the two kinds are separate namespaces. Every value is loaded at open;
 // reads only ever look at the cache, and each write is one autocommitted statement, so it is in
-// the WAL (and survives the process being killed) when setInt/setString returns.
+// the WAL (and survives the process being killed) when setInt/setString returns. Checkpoints run
+// on a thread of the store's own; while one holds the connection, writes queue up in order and go
+// in as soon as it lets go, so no frame waits for the disk.
 #include "platform/settings_store.h"
 
 #include <sqlite3.h>
@@ -12,11 +14,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/log.h"
@@ -121,6 +128,96 @@ constexpr int kCheckpointPages = 1000;
 template <typename Value>
 using Values = KeyMap<Cached<Value>>;
 
+// The connection's mutex when it is free at once (no checkpoint is running on it), else nothing.
+// A connection without a mutex (a library built for one thread) is always free.
+class FreeConnection {
+public:
+    explicit FreeConnection(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
+        held_ = mutex_ == nullptr || sqlite3_mutex_try(mutex_) == SQLITE_OK;
+    }
+    ~FreeConnection() {
+        if (held_ && mutex_) sqlite3_mutex_leave(mutex_);
+    }
+    FreeConnection(const FreeConnection&) = delete;
+    FreeConnection& operator=(const FreeConnection&) = delete;
+    explicit operator bool() const { return held_; }
+
+private:
+    sqlite3_mutex* mutex_;
+    bool held_ = false;
+};
+
+// Runs passive checkpoints on a thread of its own, so that the syncs they end with never hold up
+// a frame. It shares the store's (serialized) connection: while it works, the connection's mutex
+// is taken and the store queues its writes rather than wait.
+class Checkpointer {
+public:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            due_ = true;
+        }
+        wake_.notify_one();
+    }
+    std::optional<std::string> takeError() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(error_, std::nullopt);
+    }
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !due_ && !running_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return due_ || stop_; });
+            if (stop_) return;
+            due_ = false;
+            running_ = true;
+            lock.unlock();
+            int walFrames = 0, checkpointed = 0;
+            int code = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &walFrames,
+                                                 &checkpointed);
+            lock.lock();
+            running_ = false;
+            if (code != SQLITE_OK) error_ = sqlite3_errstr(code);
+            idle_.notify_all();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool due_ = false;
+    bool running_ = false;
+    bool stop_ = false;
+    std::optional<std::string> error_;
+    std::thread thread_;  // last: starts once everything it uses exists
+};
+
+// A write waiting for a checkpoint to let go of the connection.
+struct QueuedWrite {
+    bool isInt = true;
+    std::string key;
+    int value = 0;
+    std::string text;
+};
+
 class SqliteStore final : public SettingsStore {
 public:
     SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
@@ -140,6 +237,9 @@ public:
     std::string getString(std::string_view key) override;
     void setString(std::string_view key, std::string_view value) override;
     void checkpoint() override;
+    void waitForCheckpoint() override {
+        if (checkpointer_) checkpointer_->waitUntilIdle();
+    }
     void betweenFrames(double frameSeconds) override;
     std::string takePlayerNotice() override;
 
@@ -160,9 +260,14 @@ private:
 
     bool saveInt(std::string_view key, int value);
     bool saveString(std::string_view key, std::string_view value);
+    void save(QueuedWrite write);
+    void drainQueue();
+    void markUnsaved(const QueuedWrite& write);
+    void startCheckpointer();
     bool finishWrite(sqlite3_stmt* statement, int bindCode, std::string_view key);
     void retryUnsaved();
     void passiveCheckpoint();
+    void requestCheckpoint();
     static int walGrew(void* self, sqlite3*, const char*, int pages);
 
     std::string path_;
@@ -188,6 +293,9 @@ private:
     Database db_;
     Statement setInt_;
     Statement setString_;
+    // Destroyed (joined) before the connection closes.
+    std::unique_ptr<Checkpointer> checkpointer_;
+    std::deque<QueuedWrite> queue_;  // in the order the game wrote them
     Values<int> ints_;
     Values<std::string> strings_;
     size_t unsaved_ = 0;
@@ -350,6 +458,7 @@ OpenResult SqliteStore::open() {
     OpenResult result = connect(ints, strings);
     if (result.problem == Problem::None) {
         open_ = true;
+        startCheckpointer();
         adopt(std::move(ints), std::move(strings));
         if (unsaved_ > 0) retryUnsaved();
         return result;
@@ -405,9 +514,9 @@ OpenResult SqliteStore::connect(Values<int>& ints, Values<std::string>& strings)
 
     sideFilesBefore_ = {mayExist(path_ + "-wal"), mayExist(path_ + "-shm")};
     sqlite3* raw = nullptr;
-    int code =
-        sqlite3_open_v2(path_.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code = sqlite3_open_v2(path_.c_str(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                               nullptr);
     db_.reset(raw);
     if (code != SQLITE_OK) return sqliteProblem(code, "opening it");
     sqlite3_extended_result_codes(db_.get(), 1);
@@ -532,6 +641,8 @@ void SqliteStore::removeSideFilesOfReadOnlyOpen() {
 }
 
 void SqliteStore::close() {
+    checkpointer_.reset();
+    queue_.clear();
     setInt_.reset();
     setString_.reset();
     db_.reset();
@@ -633,6 +744,8 @@ void SqliteStore::retryOpening() {
 
 SqliteStore::~SqliteStore() {
     if (!open_) return;
+    checkpointer_.reset();
+    drainQueue();
     retryUnsaved();
     passiveCheckpoint();
     // The statements are finalized, then the connection closed, then the lock released, by the
@@ -653,29 +766,77 @@ void SqliteStore::setInt(std::string_view key, int value) {
     auto it = ints_.find(key);
     if (it != ints_.end() && it->second.saved && it->second.value == value)
         return;  // already on disk
-    bool saved = open_ && saveInt(key, value);
     if (it == ints_.end()) {
-        ints_.emplace(std::string(key), Cached<int>{value, saved});
+        ints_.emplace(std::string(key), Cached<int>{value, open_});
     } else {
         if (!it->second.saved) --unsaved_;
-        it->second = {value, saved};
+        it->second = {value, open_};
     }
-    if (!saved) ++unsaved_;
+    if (!open_) {
+        ++unsaved_;
+        return;
+    }
+    save({true, std::string(key), value, {}});
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
     auto it = strings_.find(key);
     if (it != strings_.end() && it->second.saved && it->second.value == value)
         return;  // already on disk
-    bool saved = open_ && saveString(key, value);
     if (it == strings_.end()) {
-        strings_.emplace(std::string(key), Cached<std::string>{std::string(value), saved});
+        strings_.emplace(std::string(key), Cached<std::string>{std::string(value), open_});
     } else {
         if (!it->second.saved) --unsaved_;
         it->second.value.assign(value);
-        it->second.saved = saved;
+        it->second.saved = open_;
     }
-    if (!saved) ++unsaved_;
+    if (!open_) {
+        ++unsaved_;
+        return;
+    }
+    save({false, std::string(key), 0, std::string(value)});
+}
+
+// Writes at once, or, while a checkpoint holds the connection, after the writes queued before.
+// Either way the cache already holds the value, marked saved unless its write fails.
+void SqliteStore::save(QueuedWrite write) {
+    queue_.push_back(std::move(write));
+    drainQueue();
+}
+
+// Runs the queued writes in order while the connection is free: a kill at any moment leaves a
+// state the game wrote, in the order it wrote them.
+void SqliteStore::drainQueue() {
+    if (queue_.empty()) return;
+    FreeConnection free(db_.get());
+    if (!free) return;  // a checkpoint is running: written once it is done
+    while (!queue_.empty()) {
+        const QueuedWrite& write = queue_.front();
+        bool saved =
+            write.isInt ? saveInt(write.key, write.value) : saveString(write.key, write.text);
+        if (!saved) markUnsaved(write);
+        queue_.pop_front();
+    }
+}
+
+void SqliteStore::markUnsaved(const QueuedWrite& write) {
+    auto flip = [this](auto& values, const auto& value, const std::string& key) {
+        auto it = values.find(key);
+        // A later write of the key, still queued, carries the newer value.
+        if (it == values.end() || !it->second.saved || !(it->second.value == value)) return;
+        it->second.saved = false;
+        ++unsaved_;
+    };
+    if (write.isInt)
+        flip(ints_, write.value, write.key);
+    else
+        flip(strings_, write.text, write.key);
+}
+
+void SqliteStore::startCheckpointer() {
+    // Without a serialized connection the checkpoints stay on the caller's thread.
+    if (sqlite3_threadsafe() != 0 && sqlite3_db_mutex(db_.get()) != nullptr)
+        checkpointer_ = std::make_unique<Checkpointer>(db_.get());
 }
 
 bool SqliteStore::saveInt(std::string_view key, int value) {
@@ -718,6 +879,9 @@ bool SqliteStore::finishWrite(sqlite3_stmt* statement, int bindCode, std::string
 
 // Writes again the values whose write failed; stops at the first that fails again.
 void SqliteStore::retryUnsaved() {
+    if (unsaved_ == 0 || !queue_.empty()) return;
+    FreeConnection free(db_.get());
+    if (!free) return;
     for (auto& [key, entry] : ints_) {
         if (unsaved_ == 0) return;
         if (entry.saved) continue;
@@ -751,8 +915,17 @@ void SqliteStore::passiveCheckpoint() {
 
 void SqliteStore::checkpoint() {
     if (!open_) return;
+    drainQueue();
     if (unsaved_ > 0) retryUnsaved();
-    passiveCheckpoint();
+    requestCheckpoint();
+}
+
+void SqliteStore::requestCheckpoint() {
+    walPages_ = 0;
+    if (checkpointer_)
+        checkpointer_->request();
+    else
+        passiveCheckpoint();
 }
 
 void SqliteStore::betweenFrames(double frameSeconds) {
@@ -766,6 +939,11 @@ void SqliteStore::betweenFrames(double frameSeconds) {
         return;
     }
     if (!open_) return;
+    drainQueue();
+    if (checkpointer_)
+        if (auto error = checkpointer_->takeError())
+            log_.warning("Settings store " + path_ + ": checkpoint failed (" + *error +
+                         "); the values stay safe in " + path_ + "-wal");
     if (unsaved_ > 0 && due) {
         sinceRetry_ = 0;
         retryUnsaved();
@@ -773,7 +951,7 @@ void SqliteStore::betweenFrames(double frameSeconds) {
             unsaved_ == 0 ? kFirstRetrySeconds : std::min(retryDelay_ * 2, kLongestRetrySeconds);
     }
     // A long run of stops without a scene change: fold the journal back before it grows big.
-    if (walPages_ >= kCheckpointPages) passiveCheckpoint();
+    if (walPages_ >= kCheckpointPages) requestCheckpoint();
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace rs {
 class Log;
 
 // The four operations the game uses. Absent keys read 0 or the empty string; every write is
-// durable when it returns (it survives the process being killed).
+// durable when it returns (it survives the process being killed), but for the few milliseconds a
+// background checkpoint holds the file: writes then wait in order and go in right after it.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -21,6 +22,8 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     // A good moment to fold the journal into the main file (a scene change): never on a frame.
     virtual void checkpoint() {}
+    // Waits for a checkpoint running in the background to finish (tests; shutdown).
+    virtual void waitForCheckpoint() {}
     // Called after every frame with its duration: light housekeeping only (retrying a save that
     // could not be opened or written, folding a journal that has grown long into the file).
     virtual void betweenFrames(double /*frameSeconds*/) {}
