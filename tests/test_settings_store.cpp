@@ -916,8 +916,8 @@ TEST_F(SettingsStoreTest, AJournalLeftBehindByACutShortMoveJoinsItsDatabase) {
     EXPECT_EQ(open()->getInt("coins"), 1);
 }
 
-// A long run without a scene change writes thousands of values: checkpoints between frames keep
-// the journal from growing past a few megabytes.
+// A long run without a scene change writes thousands of values: checkpoints asked for between
+// frames (and run on the store's thread) keep the journal from growing past a few megabytes.
 TEST_F(SettingsStoreTest, CheckpointsBetweenFramesKeepTheJournalSmall) {
     auto store = open();
     std::uintmax_t largest = 0;
@@ -925,6 +925,8 @@ TEST_F(SettingsStoreTest, CheckpointsBetweenFramesKeepTheJournalSmall) {
         store->setInt("coins", i);
         store->setString("stop", std::to_string(i));
         store->betweenFrames(1.0 / 60);
+        // Stops come seconds apart: a checkpoint asked for is done before the next.
+        store->waitForCheckpoint();
         if (i % 250 == 0) largest = std::max(largest, fs::file_size(path_ + "-wal"));
     }
     EXPECT_LT(largest, 5u * 1024 * 1024);

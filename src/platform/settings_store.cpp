@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -168,9 +169,13 @@ public:
         {
             std::lock_guard lock(mutex_);
             due_ = true;
+            busy_ = true;
         }
         wake_.notify_one();
     }
+    // Asked for or running: the store's writes wait in its queue, so the checkpoint gets the
+    // connection at once however fast they come.
+    bool busy() const { return busy_.load(std::memory_order_acquire); }
     std::optional<std::string> takeError() {
         std::lock_guard lock(mutex_);
         return std::exchange(error_, std::nullopt);
@@ -194,6 +199,7 @@ private:
                                                  &checkpointed);
             lock.lock();
             running_ = false;
+            if (!due_) busy_.store(false, std::memory_order_release);
             if (code != SQLITE_OK) error_ = sqlite3_errstr(code);
             idle_.notify_all();
         }
@@ -206,6 +212,7 @@ private:
     bool due_ = false;
     bool running_ = false;
     bool stop_ = false;
+    std::atomic<bool> busy_{false};
     std::optional<std::string> error_;
     std::thread thread_;  // last: starts once everything it uses exists
 };
@@ -808,8 +815,9 @@ void SqliteStore::save(QueuedWrite write) {
 // state the game wrote, in the order it wrote them.
 void SqliteStore::drainQueue() {
     if (queue_.empty()) return;
+    if (checkpointer_ && checkpointer_->busy()) return;  // written once the checkpoint is done
     FreeConnection free(db_.get());
-    if (!free) return;  // a checkpoint is running: written once it is done
+    if (!free) return;
     while (!queue_.empty()) {
         const QueuedWrite& write = queue_.front();
         bool saved =
@@ -879,7 +887,7 @@ bool SqliteStore::finishWrite(sqlite3_stmt* statement, int bindCode, std::string
 
 // Writes again the values whose write failed; stops at the first that fails again.
 void SqliteStore::retryUnsaved() {
-    if (unsaved_ == 0 || !queue_.empty()) return;
+    if (unsaved_ == 0 || !queue_.empty() || (checkpointer_ && checkpointer_->busy())) return;
     FreeConnection free(db_.get());
     if (!free) return;
     for (auto& [key, entry] : ints_) {
