@@ -168,5 +168,33 @@ TEST_F(InstallTree, TheInstalledGameFindsItsFontAndSavesOnlyInThePlayersDirector
     EXPECT_EQ(treeOf(root()), before) << "nothing is written under the prefix";
 }
 
+// The Debian package of this build tree: what cpack puts in it and the dependencies it computes.
+TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLibrariesAndTheFont) {
+    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"})
+        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    std::string dir = testing::scratchDirectory();
+    auto made = runCommand("'" + std::string(CPACK_COMMAND) + "' --config '" + RAILSTOP_BUILD_DIR +
+                           "/CPackConfig.cmake' -B '" + dir + "'");
+    ASSERT_EQ(made.status, 0) << (made.lines.empty() ? "" : made.lines.back());
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_NE(deb, "");
+    auto depends = runCommand("dpkg-deb --field '" + deb + "' Depends");
+    ASSERT_EQ(depends.status, 0);
+    ASSERT_EQ(depends.lines.size(), 1u);
+    for (const char* package : {"fonts-dejavu-core", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
+                                "libpng16-16", "libsqlite3-0", "libstdc++6"})
+        EXPECT_NE(depends.lines[0].find(package), std::string::npos) << package;
+    auto contents = runCommand("dpkg-deb --contents '" + deb + "'");
+    std::string listing;
+    for (const auto& line : contents.lines) listing += line + "\n";
+    for (const char* file :
+         {" ./usr/bin/railstop\n", " ./usr/share/applications/railstop.desktop\n",
+          " ./usr/share/icons/hicolor/48x48/apps/railstop.png\n",
+          " ./usr/share/railstop/fonts/DejaVuSans-Bold.ttf -> "})
+        EXPECT_NE(listing.find(file), std::string::npos) << file;
+}
+
 }  // namespace
 }  // namespace rs

@@ -5,7 +5,7 @@ RAILSTOP_PACKAGES=(
     libsdl2-dev libsdl2-ttf-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
-    help2man desktop-file-utils appstream
+    help2man desktop-file-utils appstream dpkg-dev file
 )
 
 # Prints, one a line, those of the given packages that are not fully installed.
