@@ -123,11 +123,14 @@ TEST(ScriptDriverTest, ADragMovesTheListOverItsTimeAndTapsNothing) {
                          // 100 pixels up is 200 units of a canvas at half scale.
                          "field \"Content\" RectTransform anchoredPosition 0 200 0",
                          "field \"@ScrollView#0\" ScrollView dragging false",
-                         "tap \"Tile\" -> \"Tile\"",
+                         // The tile's middle has gone up out of the list's view: a part
+                         // of a list that is not seen takes no tap.
+                         "tap \"Tile\" -> none",
                      }));
-    // Only the tap clicked: the drag pressed and released the tile without a click.
-    EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:click"), 1);
-    EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:press"), 2);
+    // The drag pressed and released the tile without a click.
+    EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:click"), 0);
+    EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:press"), 1);
+    EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:release"), 1);
 }
 
 TEST(ScriptDriverTest, ADragWithBadNumbersIsAScriptError) {

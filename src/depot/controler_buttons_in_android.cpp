@@ -1,6 +1,7 @@
 // Leaving the depot and the shop.
 #include "depot/controler_buttons_in_android.h"
 
+#include "depot/controller_save_create_train.h"
 #include "menu/sound_button.h"
 #include "menu/transition_between_scenes.h"
 #include "platform/engine.h"

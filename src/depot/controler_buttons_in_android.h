@@ -35,11 +35,4 @@ private:
     Ref<ControllerSaveCreateTrain> ControllerSaveCreateTrainScript;
 };
 
-// Writes the composed train when the player leaves the depot (its cells come with the depot).
-class ControllerSaveCreateTrain : public ComponentOf<ControllerSaveCreateTrain> {
-public:
-    static constexpr std::string_view kTypeName = "ControllerSaveCreateTrain";
-    void SaveTrain() {}
-};
-
 }  // namespace rs

@@ -450,6 +450,16 @@ bool scaledToNothing(const Object& o) {
     return std::abs(s.x) < kNothing || std::abs(s.y) < kNothing;
 }
 
+// Inside a list only the part within the list's view is seen, and only that part takes taps.
+bool outsideItsList(const Object& o, Vec2 canvasPoint) {
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        if (!p->getComponent<ScrollView>()) continue;
+        auto* view = p->getComponent<RectTransform>();
+        if (view && !view->canvasRect().contains(canvasPoint)) return true;
+    }
+    return false;
+}
+
 enum class TapStand { Takes, Absorbs, Absent };
 
 // What an element under a tap does with it. Scaled to nothing, it is not there for the player
@@ -487,7 +497,8 @@ Object* Engine::hitTest(Vec2 screen) const {
         Canvas* canvas = rect ? rect->canvas() : nullptr;
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
-        if (!rect->canvasRect().contains(toCanvas(screen, scale, screenHeight_))) continue;
+        Vec2 point = toCanvas(screen, scale, screenHeight_);
+        if (!rect->canvasRect().contains(point) || outsideItsList(*o, point)) continue;
         TapStand stand = standFor(*o);
         if (stand == TapStand::Absent) continue;
         if (!best.object || canvas->sortingOrder > best.order ||

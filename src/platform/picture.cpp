@@ -14,9 +14,12 @@ PicturePtr makePicture(int width, int height, std::vector<uint8_t> rgba) {
     return picture;
 }
 
-PicturePtr PictureLibrary::get(std::string_view name) const {
-    auto it = pictures_.find(name);
-    return it == pictures_.end() ? nullptr : it->second;
+PicturePtr PictureLibrary::get(std::string_view name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+    if (!maker_) return nullptr;
+    PicturePtr made = maker_(name);
+    if (made) pictures_.emplace(std::string(name), made);
+    return made;
 }
 
 }  // namespace rs

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,10 +20,14 @@ using PicturePtr = std::shared_ptr<const Picture>;
 // A picture of those pixels; null when the size does not match them.
 PicturePtr makePicture(int width, int height, std::vector<uint8_t> rgba);
 
-// Pictures by name, made once and kept for the life of the engine (scenes come and go).
+// Pictures by name, made once and kept for the life of the engine (scenes come and go). A maker,
+// when set, draws a picture the first time its name is asked for, so only what is shown is drawn.
 class PictureLibrary {
 public:
-    PicturePtr get(std::string_view name) const;
+    using Maker = std::function<PicturePtr(std::string_view name)>;
+    void setMaker(Maker maker) { maker_ = std::move(maker); }
+    // The picture of that name, drawn now if the maker knows it; null when no one does.
+    PicturePtr get(std::string_view name);
     void put(std::string name, PicturePtr picture) {
         pictures_[std::move(name)] = std::move(picture);
     }
@@ -30,6 +35,7 @@ public:
 
 private:
     std::map<std::string, PicturePtr, std::less<>> pictures_;
+    Maker maker_;
 };
 
 }  // namespace rs

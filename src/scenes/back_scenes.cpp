@@ -1,4 +1,4 @@
-// "Create Train" and "Shop": entered from the menu, left by their back button or the back key.
+// The frame of the scenes entered from the menu and left by their back button or the back key.
 #include "core/game_manager.h"
 #include "depot/controler_buttons_in_android.h"
 #include "platform/engine.h"
@@ -37,13 +37,6 @@ Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bo
 }
 
 }  // namespace
-
-void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
-    Object& ui = frame(engine, scene, "Depot", {-24, 6, -14}, true);
-    text(ui, "Text Depot", "Your locomotives and wagons will stand here.", {0.5f, 0.5f}, {0, 0},
-         {900, 300}, 52, palette::kWhite);
-    scene.create("Controller Save Create Train").addComponent<ControllerSaveCreateTrain>();
-}
 
 Object& backSceneFrame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
     return frame(engine, scene, title, cameraAt, saves);

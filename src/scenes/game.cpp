@@ -14,6 +14,7 @@
 #include "run/move_train.h"
 #include "run/tip_game.h"
 #include "scenery/arriving_train_background.h"
+#include "scenes/model_pictures.h"
 #include "scenes/scenes.h"
 
 namespace rs {
@@ -65,6 +66,7 @@ void registerGame(Engine& engine, GameConfig config) {
     engine.registerScene("Create Train", with(buildDepotScene));
     engine.registerScene("Shop", with(buildShopScene));
     publishRunFlags(engine);
+    addModelPictureMaker(engine);
 }
 
 bool startRunFromMenu(Engine& engine) {

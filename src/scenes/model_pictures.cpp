@@ -73,12 +73,32 @@ std::vector<uint8_t> renderModelImage(Engine& engine, std::string_view idColor, 
     return rasterizeBoxes(boxes, options);
 }
 
+std::string modelPictureName(std::string_view idColor) {
+    return "model:" + std::string(idColor);
+}
+
+namespace {
+
+PicturePtr drawModelPicture(Engine& engine, std::string_view idColor) {
+    return makePicture(kModelPictureWidth, kModelPictureHeight,
+                       renderModelImage(engine, idColor, kModelPictureWidth, kModelPictureHeight));
+}
+
+}  // namespace
+
+void addModelPictureMaker(Engine& engine) {
+    Engine* e = &engine;
+    engine.pictures().setMaker([e](std::string_view name) -> PicturePtr {
+        constexpr std::string_view kPrefix = "model:";
+        if (!name.starts_with(kPrefix)) return nullptr;
+        return drawModelPicture(*e, name.substr(kPrefix.size()));
+    });
+}
+
 PicturePtr modelPicture(Engine& engine, std::string_view idColor) {
-    std::string name = "model:" + std::string(idColor);
+    std::string name = modelPictureName(idColor);
     if (PicturePtr kept = engine.pictures().get(name)) return kept;
-    PicturePtr made =
-        makePicture(kModelPictureWidth, kModelPictureHeight,
-                    renderModelImage(engine, idColor, kModelPictureWidth, kModelPictureHeight));
+    PicturePtr made = drawModelPicture(engine, idColor);
     if (made) engine.pictures().put(std::move(name), made);
     return made;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,14 @@ inline constexpr int kModelPictureHeight = 200;
 std::vector<uint8_t> renderModelImage(Engine& engine, std::string_view idColor, int width,
                                       int height);
 
-// The picture of that identifier, drawn on first use and kept in the engine's pictures under
-// "model:" + the identifier; null when it names no model.
+// The name of a model's picture among the engine's pictures: "model:" + the identifier.
+std::string modelPictureName(std::string_view idColor);
+
+// Lets the engine's pictures draw model pictures when their names are first asked for.
+void addModelPictureMaker(Engine& engine);
+
+// The picture of that identifier, drawn on first use and kept in the engine's pictures; null
+// when it names no model.
 PicturePtr modelPicture(Engine& engine, std::string_view idColor);
 
 }  // namespace rs

@@ -14,9 +14,9 @@ namespace rs {
 namespace {
 
 constexpr SpriteShape kAllShapes[] = {
-    SpriteShape::Round, SpriteShape::Panel,     SpriteShape::Circle,
-    SpriteShape::Check, SpriteShape::ArrowLeft, SpriteShape::Coin,
-    SpriteShape::Lock,  SpriteShape::Video,     SpriteShape::Question};
+    SpriteShape::Round,     SpriteShape::Panel, SpriteShape::Circle, SpriteShape::Check,
+    SpriteShape::ArrowLeft, SpriteShape::Coin,  SpriteShape::Lock,   SpriteShape::Video,
+    SpriteShape::Question,  SpriteShape::Ring};
 
 const char* nameOf(SpriteShape shape) {
     switch (shape) {
@@ -38,6 +38,8 @@ const char* nameOf(SpriteShape shape) {
             return "video";
         case SpriteShape::Question:
             return "question";
+        case SpriteShape::Ring:
+            return "ring";
     }
     return "?";
 }
@@ -98,6 +100,8 @@ TEST(SpritePixels, FilledShapesCoverTheirArea) {
         double area;
     } cases[] = {
         {SpriteShape::Circle, std::numbers::pi / 4},
+        // The disc less its ring from radius 0.315 to 0.405.
+        {SpriteShape::Ring, std::numbers::pi * (0.25 - 0.405 * 0.405 + 0.315 * 0.315)},
         {SpriteShape::Round, 1 - (4 - std::numbers::pi) * corner * corner},
         {SpriteShape::Panel, 1 - (4 - std::numbers::pi) * corner * corner},
     };
@@ -201,6 +205,7 @@ TEST_F(SpriteSetTest, NamesEachSpriteWithItsFit) {
         {"lock", SpriteShape::Lock, SpriteFit::Icon},
         {"video", SpriteShape::Video, SpriteFit::Icon},
         {"question", SpriteShape::Question, SpriteFit::Icon},
+        {"ring", SpriteShape::Ring, SpriteFit::Stretch},
     };
     for (const Case& c : cases) {
         const SpriteSet::Sprite* sprite = sprites.find(c.name);

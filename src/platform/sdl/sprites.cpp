@@ -119,6 +119,11 @@ float shapeDistance(SpriteShape shape, P p) {
             return videoDistance(p);
         case SpriteShape::Question:
             return questionDistance(p);
+        case SpriteShape::Ring: {
+            // A disc with a clear ring cut into it: the mark of a chosen colour.
+            float r = std::hypot(p.x - 0.5f, p.y - 0.5f);
+            return std::max(r - 0.5f, -(std::abs(r - 0.36f) - 0.045f));
+        }
     }
     return 1;
 }
@@ -140,6 +145,7 @@ SpriteFit fitOf(SpriteShape shape) {
         case SpriteShape::Panel:
             return SpriteFit::NineSlice;
         case SpriteShape::Circle:
+        case SpriteShape::Ring:
             return SpriteFit::Stretch;
         case SpriteShape::Check:
         case SpriteShape::ArrowLeft:
@@ -184,7 +190,8 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
         {"coin", SpriteShape::Coin},
         {"lock", SpriteShape::Lock},
         {"video", SpriteShape::Video},
-        {"question", SpriteShape::Question}};
+        {"question", SpriteShape::Question},
+        {"ring", SpriteShape::Ring}};
     for (auto [name, shape] : named) {
         Sprite sprite{shape, fitOf(shape), {}, {}};
         for (int size : kLevelSizes) {

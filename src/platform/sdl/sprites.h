@@ -10,7 +10,18 @@
 
 namespace rs {
 
-enum class SpriteShape { Round, Panel, Circle, Check, ArrowLeft, Coin, Lock, Video, Question };
+enum class SpriteShape {
+    Round,
+    Panel,
+    Circle,
+    Check,
+    ArrowLeft,
+    Coin,
+    Lock,
+    Video,
+    Question,
+    Ring
+};
 
 // How a sprite covers its quad: nine-slice keeps the corners round at any aspect, stretch fills
 // the rect, and icons keep their square shape centred in it.
