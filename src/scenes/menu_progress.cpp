@@ -60,6 +60,8 @@ Object& iconTemplate(Engine& engine) {
     img.sprite = "circle";
     img.color = kIcon;
     img.raycastTarget = false;
+    // Springs up from nothing as it sets off.
+    icon.addComponent<PanelPopIn>().duration = 0.3f;
     return icon;
 }
 
