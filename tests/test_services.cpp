@@ -742,6 +742,13 @@ protected:
     LogCapture capture;
 };
 
+TEST_F(ServiceSettingsTest, ADirectoryInPlaceOfTheFileGivesTheDefaultsWithAWarning) {
+    fs::create_directories(path);
+    ServiceSettings settings = ServiceSettings::load(path, log);
+    EXPECT_EQ(settings.leaderboardId, "CgkIrailstop-best-score");
+    EXPECT_EQ(warnings(), 1);
+}
+
 TEST_F(ServiceSettingsTest, AMissingFileGivesTheDefaultsQuietly) {
     ServiceSettings settings = ServiceSettings::load(path, log);
     EXPECT_EQ(settings.leaderboardId, "CgkIrailstop-best-score");

@@ -828,6 +828,34 @@ TEST_P(UnavailableStoreTest, TheFileIsLeftInPlaceAndTheSaveIsWholeOnceItOpens) {
 INSTANTIATE_TEST_SUITE_P(Causes, UnavailableStoreTest, ::testing::ValuesIn(kUnavailableCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The retry comes one second of play after the failure whatever the frame rate, and never in a
+// frame before that.
+class RetryTimingTest : public SettingsStoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RetryTimingTest, TheFirstRetryComesAfterOneSecondAtAnyFrameRate) {
+    const int fps = GetParam();
+    makeStore();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    auto store = open();
+    store->takePlayerNotice();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    int frames = 0;
+    while (store->takePlayerNotice().empty() && frames < 10 * fps) {
+        store->betweenFrames(1.0 / fps);
+        ++frames;
+    }
+    EXPECT_GE(frames * 1000, fps * 1000 - 1) << "retried before a second had passed";
+    EXPECT_LE(frames, fps + 1);
+    EXPECT_EQ(store->getInt("int/3"), 3);  // the save is back
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, RetryTimingTest, ::testing::Values(30, 60, 144));
+
 // A save that may only be read still holds the player's progress: the game shows it, keeps what
 // the player does in memory and writes it once the file may be written again.
 TEST_F(SettingsStoreTest, AReadOnlySaveIsPlayedFromAndWrittenBackOnceItIsWritable) {

@@ -339,7 +339,8 @@ ServiceSettings ServiceSettings::load(const std::string& path, Log& log) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return settings;
     std::ifstream in(path);
-    if (!in) {
+    // A directory opens as a stream that reads nothing: say so rather than ignore it quietly.
+    if (!in || !std::filesystem::is_regular_file(path, ec)) {
         log.warning("Cannot read " + path + "; using the default service settings");
         return settings;
     }
