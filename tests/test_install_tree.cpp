@@ -95,6 +95,15 @@ TEST_F(InstallTree, TheMetainfoDescribesTheGameAndShowsAScreenshot) {
           "<image>", "<launchable type=\"desktop-id\">railstop.desktop</launchable>",
           "<binary>railstop</binary>"})
         EXPECT_NE(info.find(part), std::string::npos) << part;
+    // Each screenshot is one of the repository's docs/ pictures, so the link cannot go stale.
+    int shots = 0;
+    for (size_t at = info.find("/docs/"); at != std::string::npos;
+         at = info.find("/docs/", at + 1)) {
+        std::string name = info.substr(at + 6, info.find('<', at) - at - 6);
+        EXPECT_TRUE(fs::is_regular_file(fs::path(RAILSTOP_SOURCE_DIR) / "docs" / name)) << name;
+        ++shots;
+    }
+    EXPECT_GE(shots, 1);
 }
 
 TEST_F(InstallTree, EveryIconIsItsSizeWithTheLocomotiveOnAClearGround) {

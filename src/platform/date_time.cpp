@@ -1,45 +1,41 @@
-// Calendar arithmetic on local dates.
+// Calendar arithmetic on local dates, through the standard library's civil calendar.
 #include "platform/date_time.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace rs {
 
+namespace chrono = std::chrono;
+
 bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return chrono::year(year).is_leap();
 }
 
 int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 30;
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+    chrono::year_month_day_last last{chrono::year(year) / chrono::month(unsigned(month)) /
+                                     chrono::last};
+    return int(unsigned(last.day()));
 }
 
 namespace {
 
-// Days since 1970-01-01 of a civil date (Howard Hinnant's algorithm).
+// Days since 1970-01-01 of a civil date, and back.
 long long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long yoe = y - era * 400;
-    long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    chrono::year_month_day date{chrono::year(y), chrono::month(unsigned(m)),
+                                chrono::day(unsigned(d))};
+    return chrono::sys_days(date).time_since_epoch().count();
 }
 
-DateTime civilFromDays(long long z) {
-    z += 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
+DateTime civilFromDays(long long days) {
+    chrono::year_month_day date{chrono::sys_days(chrono::days(days))};
     DateTime out;
-    out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    out.year = static_cast<int>(yoe + era * 400 + (out.month <= 2));
+    out.year = int(date.year());
+    out.month = int(unsigned(date.month()));
+    out.day = int(unsigned(date.day()));
     return out;
 }
 
