@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "game_fixture.h"
 #include "platform/light.h"
 #include "platform/material.h"
+#include "platform/sky.h"
 #include "platform/ui.h"
 #include "run/continuation_game.h"
 #include "run/controller_lw.h"
@@ -181,6 +183,60 @@ TEST(DayAndNightTest, TheDriverReadsTheNightAndTheSun) {
     std::string sun = result.lines.back();
     ASSERT_EQ(sun.rfind("field \"Sun\" Light intensity ", 0), 0u) << sun;
     EXPECT_NEAR(std::stod(sun.substr(sun.rfind(' ') + 1)), DayAndNightChange::kNightSun, 1e-3);
+}
+
+// ---- What the window is given ---------------------------------------------------------------
+
+// The sky's look through one turn: day at noon, the dusk's warm horizon as the sun goes down,
+// night with its stars at midnight, and back; a dimmer sun dims it.
+TEST(SkyLookTest, RunsFromDayThroughDuskAndNightToDawn) {
+    Sky sky;
+    struct Row {
+        float turn;
+        Sky::Look looks;
+        float stars, daylight;
+    } rows[] = {
+        {0, sky.day, 0, 1},     {95, {sky.dusk.zenith, sky.dusk.horizon}, 0, 0},
+        {180, sky.night, 1, 0}, {265, {sky.dusk.zenith, sky.dusk.horizon}, 0, 0},
+        {359, sky.day, 0, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.turn);
+        DrawSky look = sky.look(r.turn, 1);
+        EXPECT_TRUE(look.shown);
+        EXPECT_NEAR(look.horizon.r, r.looks.horizon.r, 0.05f);
+        EXPECT_NEAR(look.horizon.b, r.looks.horizon.b, 0.05f);
+        EXPECT_NEAR(look.zenith.b, r.looks.zenith.b, 0.05f);
+        EXPECT_NEAR(look.stars, r.stars, 0.05f);
+        EXPECT_NEAR(look.daylight, r.daylight, 0.05f);
+    }
+    EXPECT_LT(sky.look(0, 0).zenith.b, sky.look(0, 1).zenith.b) << "a dimmer sun, a dimmer sky";
+}
+
+// By day the window gets a full sun and no lit lamps; at night a dim sun, the lit lanterns of the
+// map and of the stations, and lamps that glow.
+TEST(SceneryDrawTest, TheRunAtNightHasADimSunAndLitLanterns) {
+    SceneryFixture game;
+    game.store.setString("Tip", "Show");
+    ASSERT_TRUE(startRunFromMenu(game.engine));
+    game.wait(5);
+    DrawList day;
+    game.engine.buildDrawList(day);
+    EXPECT_EQ(day.lightIntensity, 1);
+    EXPECT_TRUE(day.lights.empty());
+    EXPECT_TRUE(day.sky.shown);
+    EXPECT_EQ(day.sky.stars, 0);
+    game.wait(100);  // the night band runs from 85.5 s to 154.5 s
+    ASSERT_TRUE(game.cycle().Darkens());
+    DrawList night;
+    game.engine.buildDrawList(night);
+    EXPECT_NEAR(night.lightIntensity, DayAndNightChange::kNightSun, 0.01f);
+    EXPECT_GE(night.lights.size(), 4u);
+    for (const DrawLight& light : night.lights) EXPECT_NEAR(light.intensity, 2, 0.05f);
+    int glowing = 0;
+    for (const DrawBox& box : night.boxes) glowing += box.glow > 0.99f;
+    EXPECT_EQ(glowing, static_cast<int>(night.lights.size()));
+    EXPECT_GT(night.sky.stars, 0.9f);
 }
 
 // ---- Clouds ---------------------------------------------------------------------------------
@@ -425,6 +481,32 @@ TEST(PanelSlideTest, TheRunsCardWaitsUntilTheLostRunIsLeft) {
     game.frames(30);
     EXPECT_TRUE(slide->arrived()) << "in place well within the fade's second";
 }
+
+// A real lost run: the first stop fails and the panel is closed; the card is in place over the
+// fade before the menu loads, at any frame rate.
+class LostRunAtFrameRate : public SceneryFixture, public ::testing::TestWithParam<double> {};
+
+TEST_P(LostRunAtFrameRate, TheClosingCardSlidesIntoPlaceBeforeTheMenu) {
+    const double fps = GetParam();
+    store.setString("Tip", "Show");
+    ASSERT_TRUE(startRunFromMenu(engine));
+    Autoplay player(AutoplayStyle{1, "close"});
+    auto* slide = find("Panel Run Over").getComponent<ScroolObjects>();
+    bool arrivedInTheRun = false, movedEarly = false;
+    const float start = slide->object().getComponent<RectTransform>()->offsetMin.y;
+    for (int i = 0; i < static_cast<int>(120 * fps) && engine.scene().name() == "Game"; ++i) {
+        engine.frame(1 / fps, player.next(engine, 1 / fps));
+        if (engine.scene().name() != "Game") break;
+        float now = slide->object().getComponent<RectTransform>()->offsetMin.y;
+        movedEarly = movedEarly || (now != start && !ContinuationGame::activeButtons);
+        arrivedInTheRun = arrivedInTheRun || slide->arrived();
+    }
+    EXPECT_EQ(engine.scene().name(), "Menu");
+    EXPECT_FALSE(movedEarly) << "it waits for the run to be left";
+    EXPECT_TRUE(arrivedInTheRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fps, LostRunAtFrameRate, ::testing::Values(30.0, 60.0, 144.0));
 
 }  // namespace
 }  // namespace rs
