@@ -235,7 +235,9 @@ TEST(SceneryDrawTest, TheRunAtNightHasADimSunAndLitLanterns) {
     for (const DrawLight& light : night.lights) EXPECT_NEAR(light.intensity, 2, 0.05f);
     int glowing = 0;
     for (const DrawBox& box : night.boxes) glowing += box.glow > 0.99f;
-    EXPECT_EQ(glowing, static_cast<int>(night.lights.size()));
+    // Lamps out of view are not drawn, though their light may still reach what is.
+    EXPECT_GT(glowing, 0);
+    EXPECT_LE(glowing, static_cast<int>(night.lights.size()));
     EXPECT_GT(night.sky.stars, 0.9f);
 }
 
