@@ -547,5 +547,45 @@ TEST(DepotTest, EveryOwnedModelGivesACopyThatCanRunInTheTrain) {
     EXPECT_EQ(filled, int(catalogueModels().size()));
 }
 
+TEST(DepotTest, HalfwayBetweenTwoSnapPointsTheGridSettlesOnTheUpperOne) {
+    DepotRig rig([](SettingsStore& s) { s.setInt("NumberCells", 15); });
+    auto& content = *rig.content().getComponent<RectTransform>();
+    struct Row {
+        float from, settles;
+    } rows[] = {{190, 0}, {190.5f, 380}, {-60, 0}, {500, 380}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.from);
+        content.setAnchoredPosition({0, row.from});
+        rig.seconds(3);
+        EXPECT_NEAR(content.anchoredPosition().y, row.settles, 0.01f);
+    }
+}
+
+TEST(DepotTest, TapsWhileLeavingSelectNothing) {
+    DepotRig rig;
+    rig.leave();
+    rig.tapOn(rig.cell(1).object());
+    EXPECT_FALSE(rig.cell(1).moveCellinMid);
+    EXPECT_FALSE(ControllerAllCellsCreateTrain::aciveCell);
+}
+
+TEST(DepotTest, TheBackButtonShowsItsLabelWhileThePointerIsOnIt) {
+    DepotRig rig;
+    Object& back = *rig.engine.scene().findAny("Button Back");
+    Object& arrow = *back.findChild("Icon");
+    Object& label = *back.findChild("Text");
+    Vec2 on = *rig.engine.tapPoint(back);
+    Vec2 off = *rig.engine.tapPoint(rig.cell(4).object());
+    rig.pointer(PointerEvent::Kind::Press, off);
+    rig.pointer(PointerEvent::Kind::Move, on);
+    EXPECT_TRUE(label.activeSelf());
+    EXPECT_FALSE(arrow.activeSelf());
+    rig.pointer(PointerEvent::Kind::Move, off);
+    EXPECT_FALSE(label.activeSelf());
+    EXPECT_TRUE(arrow.activeSelf());
+    rig.pointer(PointerEvent::Kind::Release, off);
+    EXPECT_EQ(rig.engine.scene().name(), "Create Train");
+}
+
 }  // namespace
 }  // namespace rs
