@@ -531,6 +531,11 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath
 void FrameRenderer::draw(const DrawList& list, int width, int height) {
     // Below the horizon the sky is its horizon's colour: a plain clear is the cheapest way to it.
     const Color& sky = list.sky.shown ? list.sky.horizon : list.clearColor;
+    // The interface was laid out for screenWidth x screenHeight; a resize since is scaled over.
+    UiScale scale{list.screenWidth > 0 ? float(width) / float(list.screenWidth) : 1.f,
+                  list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f,
+                  float(std::min(width, height))};
+    layOutTexts(list, scale);
     SDL_SetRenderDrawColor(renderer_, toByte(sky.r), toByte(sky.g), toByte(sky.b), 255);
     SDL_RenderClear(renderer_);
     if (width <= 0 || height <= 0) return;
@@ -541,24 +546,54 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
                   list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f);
 
     boxes_.build(list, width, height);
-    const auto& vertices = boxes_.vertices();
-    const auto& indices = boxes_.indices();
-    if (!indices.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()),
-                           indices.data(), int(indices.size()));
+    drawBoxes();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sky_.halos(list, width, height);
 
-    // The interface was laid out for screenWidth x screenHeight; a resize since is scaled over.
-    UiScale scale{list.screenWidth > 0 ? float(width) / float(list.screenWidth) : 1.f,
-                  list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f,
-                  float(std::min(width, height))};
     for (const DrawUiItem& item : list.ui) {
         if (item.kind == DrawUiItem::Kind::Quad)
             drawQuad(item.quad, scale);
         else
-            drawText(item.text, scale);
+            drawText(item.text);
     }
     ui_.flush();
+}
+
+// Opaque faces are written straight, without blending: the same pixels for less work. Runs of
+// faces with some transparency blend, each in its place in the painting order.
+void FrameRenderer::drawBoxes() {
+    const auto& vertices = boxes_.vertices();
+    const auto& indices = boxes_.indices();
+    auto opaque = [&](std::size_t first) {
+        for (std::size_t k = first; k < first + 3; ++k)
+            if (vertices[size_t(indices[k])].color.a != 255) return false;
+        return true;
+    };
+    for (std::size_t start = 0; start + 3 <= indices.size();) {
+        bool solid = opaque(start);
+        std::size_t end = start + 3;
+        while (end + 3 <= indices.size() && opaque(end) == solid) end += 3;
+        SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()),
+                           indices.data() + start, int(end - start));
+        start = end;
+    }
+}
+
+void FrameRenderer::layOutTexts(const DrawList& list, const UiScale& scale) {
+    placed_.clear();
+    textEnds_.clear();
+    nextText_ = 0;
+    for (const DrawUiItem& item : list.ui) {
+        if (item.kind != DrawUiItem::Kind::Text) continue;
+        const DrawText& text = item.text;
+        if (glyphs_ && toColor(text.color).a != 0) {
+            ScreenRect rect{text.rect.x * scale.x, text.rect.y * scale.y, text.rect.w * scale.x,
+                            text.rect.h * scale.y};
+            glyphs_->layout(text.text, rect, text.pixelSize * scale.y, text.align, placed_);
+        }
+        textEnds_.push_back(placed_.size());
+    }
 }
 
 void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
@@ -608,15 +643,13 @@ void FrameRenderer::drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL
                 {0, 0, 1, 1}, color);
 }
 
-void FrameRenderer::drawText(const DrawText& text, const UiScale& scale) {
+void FrameRenderer::drawText(const DrawText& text) {
+    std::size_t index = nextText_++;
+    if (index >= textEnds_.size()) return;
     SDL_Color color = toColor(text.color);
-    if (!glyphs_ || color.a == 0) return;
-    ScreenRect rect{text.rect.x * scale.x, text.rect.y * scale.y, text.rect.w * scale.x,
-                    text.rect.h * scale.y};
-    placed_.clear();
-    glyphs_->layout(text.text, rect, text.pixelSize * scale.y, text.align, placed_);
     constexpr float kPage = GlyphCache::kPageSize;
-    for (const PlacedGlyph& g : placed_) {
+    for (std::size_t i = index > 0 ? textEnds_[index - 1] : 0; i < textEnds_[index]; ++i) {
+        const PlacedGlyph& g = placed_[i];
         SDL_FRect where{g.x, g.y, float(g.source.w), float(g.source.h)};
         SDL_FRect uv{float(g.source.x) / kPage, float(g.source.y) / kPage,
                      float(g.source.w) / kPage, float(g.source.h) / kPage};

@@ -129,7 +129,13 @@ private:
     };
     void drawQuad(const DrawQuad& quad, const UiScale& scale);
     void drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL_Color color);
-    void drawText(const DrawText& text, const UiScale& scale);
+    void drawBoxes();
+    // Lays out every text of the frame before anything is drawn, so that glyphs new to the
+    // atlas are uploaded then and not between draws of the frame (which would make the renderer
+    // flush and wait).
+    void layOutTexts(const DrawList& list, const UiScale& scale);
+    // Draws the next text laid out, in the frame's order.
+    void drawText(const DrawText& text);
 
     SDL_Renderer* renderer_;
     SpriteSet sprites_;
@@ -138,7 +144,9 @@ private:
     std::unique_ptr<GlyphCache> glyphs_;
     BoxMesher boxes_;
     UiBatch ui_;
-    std::vector<PlacedGlyph> placed_;
+    std::vector<PlacedGlyph> placed_;    // every text's glyphs, in the frame's order
+    std::vector<std::size_t> textEnds_;  // where each text's glyphs end in placed_
+    std::size_t nextText_ = 0;
 };
 
 }  // namespace rs

@@ -86,13 +86,28 @@ WindowHandle createWindow(const WindowOptions& options) {
             &SDL_DestroyWindow};
 }
 
+// A frame drawn in software reaches the window through the system's own framebuffer. Left to
+// itself SDL would pass it through OpenGL, which without a graphics card means drawing every
+// frame a second time in software. Asked for explicitly (SDL_FRAMEBUFFER_ACCELERATION), SDL's
+// choice stands.
+void presentSoftwareFramesDirectly() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+bool softwareAskedFor() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && std::string_view(driver) == "software";
+}
+
 RendererHandle createRenderer(SDL_Window* window, bool vsync, Log& log) {
     Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (softwareAskedFor()) presentSoftwareFramesDirectly();
     RendererHandle renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync),
                             &SDL_DestroyRenderer);
     if (!renderer) {
         log.warning(std::string("no accelerated renderer (") + SDL_GetError() +
                     "); drawing in software");
+        presentSoftwareFramesDirectly();
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync));
     }
     SDL_RendererInfo info;
