@@ -76,6 +76,15 @@ TEST_F(ShopTest, CellsFollowTheSectionsInOrderAndTakeTheirProductsNames) {
     }
 }
 
+// A picture is drawn the first time it is shown: a newcomer's shop draws only what is open.
+TEST_F(ShopTest, OnlyTheModelsOpenAtThePlayersLevelHaveTheirPicturesDrawn) {
+    open();
+    std::size_t open = 0;
+    for (const ModelEntry& m : catalogueModels()) open += m.levelNeeded <= 0 ? 1 : 0;
+    EXPECT_EQ(engine.pictures().size(), open);
+    EXPECT_LT(open, catalogueModels().size());
+}
+
 TEST_F(ShopTest, TheFirstCellOfASectionLiesPLowerThanACellThatFollowsAnother) {
     open();
     const float H = list->panPrefab->getComponent<RectTransform>()->sizeDelta().y;
@@ -133,6 +142,8 @@ TEST_P(ShopLabelsTest, ShowPriceCountIconsAndButton) {
     }
     EXPECT_EQ(s.ImageCoin_or_dollars->sprite, c.currency);
     EXPECT_EQ(s.Icon->sprite, c.pictured ? entry.sprite : "question");
+    bool model = entry.product_Type == ControllerCells::product_type::Wagon_Locomotive;
+    EXPECT_EQ(s.Icon->picture != nullptr, model && c.pictured) << "a model shows its picture";
     std::string locked = "YOU SHOULD INCREASE THE LEVEL TO " + std::to_string(entry.level);
     EXPECT_EQ(s.textDescription->text, c.pictured ? entry.Description : locked);
     EXPECT_EQ(buyButton(n).activeSelf(), c.buyButton);

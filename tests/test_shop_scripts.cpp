@@ -168,6 +168,21 @@ TEST(ShopScriptTest, AVideoPaysOnlyWhenWatchedToTheEnd) {
     }
 }
 
+// What is bought stands in the depot: a new cell for every copy.
+TEST(ShopScriptTest, BoughtWagonsStandInTheDepot) {
+    auto run = shop("set int money_all 1000\n",
+                    kToBottom + tapBuy("WF1R") + "wait 0.5\n" + tapBuy("WF1R") +
+                        "wait 0.5\ntap \"Button Back\"\nwait 2.5\ntap \"Button Depot\"\nwait 2\n"
+                        "print scene\nprint count Boxcar\nprint count Coach\n"
+                        "print count Bluebell\nprint int money_all\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("scene \"Create Train\""));
+    EXPECT_TRUE(run.has("count \"Boxcar\" 2"));
+    EXPECT_TRUE(run.has("count \"Coach\" 2"));
+    EXPECT_TRUE(run.has("count \"Bluebell\" 1"));
+    EXPECT_EQ(intAnswer(run, "money_all"), 1000 - 250 - 300);
+}
+
 // Taps anywhere in the list, drags both ways and waits, in a seeded random order, with every
 // product within reach of the player's level: afterwards the record still adds up.
 TEST(ShopScriptTest, ALongRandomRunOfTapsKeepsTheRecordWhole) {

@@ -110,14 +110,13 @@ Object& headerTemplate(Engine& engine) {
     return header;
 }
 
-ControllerCells::Cell modelEntry(Engine& engine, const ModelEntry& m) {
+ControllerCells::Cell modelEntry(const ModelEntry& m) {
     ControllerCells::Cell c;
     c.NameIcon = m.name;
     c.Description = m.description;
     // The same picture as the depot's, in the colour the shop sells it in.
-    c.picture = modelPicture(engine, m.productId);
+    c.pictureName = modelPictureName(m.productId);
     c.sprite = "round";  // stands in should the picture be missing
-    c.spriteTint = c.picture ? palette::kWhite : bodyColor(m, 0);
     c.priceOne = static_cast<float>(m.price);
     c.priceTwo = static_cast<float>(m.priceSecond);
     c.ID_product = m.productId;
@@ -127,7 +126,7 @@ ControllerCells::Cell modelEntry(Engine& engine, const ModelEntry& m) {
 }
 
 // The catalogue as the shop lists it, from the one set of designer data.
-void fillCatalogue(Engine& engine, ControllerCells& cells) {
+void fillCatalogue(ControllerCells& cells) {
     cells.spritesCoins = "coin";
     cells.spriteLock = "lock";
     cells.spriteVideo = "video";
@@ -159,7 +158,7 @@ void fillCatalogue(Engine& engine, ControllerCells& cells) {
     }
     for (const ModelEntry& m : catalogueModels())
         (m.element == LW::Locomotive ? cells.cell_locomotives : cells.cell_wagons)
-            .push_back(modelEntry(engine, m));
+            .push_back(modelEntry(m));
 }
 
 void addBalance(Object& ui, Scene& scene) {
@@ -221,7 +220,7 @@ void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
     ScrollingShop& list = addList(engine, scene);
     // Created after the list so that the list's cells exist when the catalogue is applied.
     auto& cells = scene.create("Controller Cells").addComponent<ControllerCells>();
-    fillCatalogue(engine, cells);
+    fillCatalogue(cells);
     list.ControllerCellsScript = cells;
     // Refusals for a full depot rise from the middle of the screen.
     Object& buyer = panel(ui, "Managing Purchases", {0.5f, 0.5f}, {0, 0}, {10, 10});

@@ -36,11 +36,11 @@ float CellShop::currentPrice() const {
     return shopOwnedCount(engine().store(), ID_product) > 0 ? PriceProductTwo : PriceProductOne;
 }
 
-void CellShop::ChangeIcon(const std::string& sprite, Color tint, PicturePtr picture) {
+void CellShop::ChangeIcon(const std::string& sprite, Color tint, const std::string& pictureName) {
     if (!Icon) return;
     Icon->sprite = sprite;
     Icon->color = tint;
-    Icon->picture = std::move(picture);
+    Icon->picture = pictureName.empty() ? nullptr : engine().pictures().get(pictureName);
 }
 
 void CellShop::ChangeTextName(const std::string& text) {

@@ -48,9 +48,10 @@ public:
     // The price the next purchase charges: the second price once one copy is owned.
     float currentPrice() const;
 
-    // A picture, when there is one, is shown instead of the sprite.
+    // A picture of the engine's, when named, is shown instead of the sprite; it is drawn the
+    // first time it is shown, so a locked model's is never drawn.
     void ChangeIcon(const std::string& sprite, Color tint = {1, 1, 1, 1},
-                    PicturePtr picture = nullptr);
+                    const std::string& pictureName = {});
     void ChangeTextName(const std::string& text);
     void ChangeTextDescription(const std::string& text);
     void ChangeCoinsSprite(const std::string& sprite);

@@ -18,7 +18,7 @@ void fill(CellShop& cell, const ControllerCells::Cell& entry, const ControllerCe
         cell.ChangeIcon(catalogue.soriteQuestion);
         cell.ChangeTextDescription(kLevelNeeded + std::to_string(entry.level));
     } else {
-        cell.ChangeIcon(entry.sprite, entry.spriteTint, entry.picture);
+        cell.ChangeIcon(entry.sprite, entry.spriteTint, entry.pictureName);
         cell.ChangeTextDescription(entry.Description);
     }
     cell.ChangeTextName(entry.NameIcon);

@@ -6,7 +6,6 @@
 
 #include "platform/component.h"
 #include "platform/draw_list.h"
-#include "platform/picture.h"
 
 namespace rs {
 
@@ -23,7 +22,7 @@ public:
         std::string Description;
         std::string sprite;            // the product's icon while unlocked
         Color spriteTint{1, 1, 1, 1};  // the icon's tint
-        PicturePtr picture;            // a model's picture, shown instead of the icon
+        std::string pictureName;       // one of the engine's pictures, shown instead of the icon
         float priceOne = 0;            // while none is owned
         float priceTwo = 0;            // once one is owned
         bool watchingADS = false;      // a video offer: video icon, no count label
