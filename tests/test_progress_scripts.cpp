@@ -104,9 +104,10 @@ TEST(ProgressScriptTest, ADailyAndALevelPanelDueTogetherShowOneAfterTheOther) {
 }
 
 TEST(ProgressScriptTest, UpgradesBoughtToTheTopDisappearAndTheRunBrakesByThem) {
+    // A deliberate pace: a second tap within 0.4 s of a bought step is taken for a double tap.
     std::string buys;
     for (int i = 0; i < 5; ++i)
-        buys += "tap \"Button Buy Station\"\nwait 0.1\ntap \"Button Buy Train\"\nwait 0.1\n";
+        buys += "tap \"Button Buy Station\"\nwait 0.25\ntap \"Button Buy Train\"\nwait 0.25\n";
     auto run = play("set int money_all 40000\nwait 1.3\ntap \"Button Upgrade\"\nwait 0.2\n" + buys +
                     "print int Forest\nprint int LF0Level\nprint int NumberCells\n"
                     "print int money_all\nprint active \"Button Buy Station\"\n"

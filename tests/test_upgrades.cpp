@@ -52,7 +52,9 @@ TEST_P(StationPurchaseTest, ABuyTakesTheLevelsPriceOrRefusesWithNeedCoins) {
     EXPECT_EQ(menu.store.getInt("NumberCells"), c.wantCells) << c.why;
     bool refused = c.wantLevel == c.level;
     EXPECT_EQ(menu.engine.scene().count("Text Error"), refused ? 1 : 0) << c.why;
-    if (refused) EXPECT_EQ(menu.textOf("Text Error"), "NEED COINS");
+    if (refused) {
+        EXPECT_EQ(menu.textOf("Text Error"), "NEED COINS");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,6 +94,30 @@ TEST_P(UpgradesTest, AfterTheFifthStepTheButtonIsGoneForGood) {
     openPanel();
     EXPECT_FALSE(menu.active("Button Buy Station"));
     EXPECT_TRUE(menu.active("Button Buy Train"));
+}
+
+// A finger that bounces, or a double tap on the price the player read, buys one step of each
+// button; a deliberate tap a moment later buys the next.
+TEST_P(UpgradesTest, TwoQuickTapsBuyOneStep) {
+    menu.store.setInt("Forest", 0);
+    menu.store.setInt("LF0Level", 0);
+    menu.store.setInt("money_all", 10000);
+    openPanel();
+    for (const char* name : {"Button Buy Station", "Button Buy Train"}) {
+        SCOPED_TRACE(name);
+        int before = menu.coins();
+        ASSERT_TRUE(menu.tapOn(name));
+        ASSERT_TRUE(menu.tapOn(name));
+        EXPECT_EQ(before - menu.coins(), 500);
+        EXPECT_EQ(
+            menu.engine.scene().findAny(name)->findChild("Text Price")->getComponent<Text>()->text,
+            "1000");
+        menu.waitFor(0.5);
+        ASSERT_TRUE(menu.tapOn(name));
+        EXPECT_EQ(before - menu.coins(), 1500);
+    }
+    EXPECT_EQ(menu.store.getInt("Forest"), 2);
+    EXPECT_EQ(menu.store.getInt("LF0Level"), 2);
 }
 
 TEST_P(UpgradesTest, BoughtStepsShowAndThePressSinksTheCaptionBySeven) {

@@ -102,6 +102,8 @@ void ButtonsLevelUpgrades::click() {
     auto key = levelKey();
     // Nothing to raise, a hidden or still-growing button, or the top step already bought.
     if (!key || !settledForTaps(object()) || atTop()) return;
+    double now = engine().time().time;
+    if (now - lastPurchaseAt_ < kPurchaseGapSeconds) return;
     SettingsStore& store = engine().store();
     int l = level();
     bool stepShown = !isStation() || static_cast<int>(imagesLevel.size()) >= l + 1;
@@ -111,6 +113,7 @@ void ButtonsLevelUpgrades::click() {
         if (isStation() && l + 1 == kStationLevelForMoreCells)
             store.setInt(keys::kNumberCells, kMoreCells);
         ControllerMoneyScript->MinusCoins(price);
+        lastPurchaseAt_ = now;
         PriceUP();
         checkLevel();
         return;

@@ -25,6 +25,9 @@ public:
     static constexpr int kPressedShift = -7;
     static constexpr int kStationLevelForMoreCells = 3;
     static constexpr int kMoreCells = 15;
+    // A second click this soon after a bought step is the same tap bouncing, or a double tap
+    // on the price the player read: it buys nothing.
+    static constexpr double kPurchaseGapSeconds = 0.4;
 
     std::string InputSprite;
     std::string DefaultSprite;
@@ -62,6 +65,7 @@ private:
 
     std::vector<Ref<RectTransform>> childrenButton;
     Ref<Image> image;
+    double lastPurchaseAt_ = -1e9;
 };
 
 }  // namespace rs
