@@ -87,6 +87,20 @@ TEST(RunScriptTest, StoppingShortOfThePlatformLosesTheRun) {
         1);
 }
 
+// A script that switches autoplay on plays as the command line asked: here every stop fails
+// and the run goes on after a video, not for coins.
+TEST(RunScriptTest, AutoplaySwitchedOnByTheScriptPlaysAsTheCommandLineSays) {
+    std::string dir = scratchDirectory();
+    auto result = runRailstop(
+        "--headless --seed 11 --scene Game --autoplay-miss 1 "
+        "--autoplay-continue video --store '" +
+            dir + "/save.db'",
+        "set str Tip Show\nautoplay on\nwait 40\nprint scene\n");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(result.has("log info: Вы проиграли"));
+    EXPECT_TRUE(result.has("log info: Ads finished with result: Finished"));
+}
+
 TEST(RunScriptTest, TheSameSeedAndScriptPlayTheSameRun) {
     const std::string script = "autoplay on\nwait 40\nprint each \"Platform Check Train\"\n";
     auto first = run(script);

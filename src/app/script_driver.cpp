@@ -110,7 +110,12 @@ bool ScriptDriver::error(int line, const std::string& why) {
 }
 
 void ScriptDriver::setAutoplay(bool on, AutoplayStyle style) {
-    if (on && !autoplay_) autoplay_.emplace(std::move(style));
+    autoplayStyle_ = std::move(style);
+    switchAutoplay(on);
+}
+
+void ScriptDriver::switchAutoplay(bool on) {
+    if (on && !autoplay_) autoplay_.emplace(autoplayStyle_);
     if (!on) autoplay_.reset();
 }
 
@@ -268,7 +273,7 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
         return true;
     }
     if (command == "autoplay" && need(2) && (w[1] == "on" || w[1] == "off")) {
-        setAutoplay(w[1] == "on");
+        switchAutoplay(w[1] == "on");
         return true;
     }
     if (command == "service-faults" && need(2)) {

@@ -23,12 +23,15 @@ public:
     // One line; false when the script should stop (quit, an error, or the game ended).
     bool execute(const std::string& line, int lineNumber);
     int status() const { return status_; }
+    // How the autoplayer plays (from the command line), and whether it plays from the start;
+    // the script's `autoplay on` plays in the same way.
     void setAutoplay(bool on, AutoplayStyle style = {});
 
     // Split into words; double quotes keep spaces. Exposed for tests.
     static std::optional<std::vector<std::string>> split(const std::string& line);
 
 private:
+    void switchAutoplay(bool on);
     bool frame(const FrameInput& input = {});
     bool advanceSeconds(double seconds);
     Object* resolve(const std::string& name) const;
@@ -49,6 +52,7 @@ private:
     bool ended_ = false;
     Vec2 lastPress_;
     double frameDuration_;
+    AutoplayStyle autoplayStyle_;
     std::optional<Autoplay> autoplay_;
 };
 
