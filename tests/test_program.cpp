@@ -116,6 +116,36 @@ TEST(ProgramTest, WhatTheStoreAndServiceSettingsLogAtStartUpIsPrinted) {
         unsetenv("XDG_CONFIG_HOME");
 }
 
+// Every front end prints what the game says from the first scene's opening (a new player's
+// "Новая игра") to its closing words: here the games profile beside the save cannot be written
+// (a directory stands in its place), which is only found out as the game closes.
+TEST(ProgramTest, WhatTheGameSaysFromItsFirstSceneToItsClosingIsPrinted) {
+    struct Way {
+        const char* what;
+        bool window, scripted;
+    };
+    for (Way way : {Way{"headless, scripted", false, true}, Way{"headless", false, false},
+                    Way{"window, scripted", true, true}, Way{"window", true, false}}) {
+        SCOPED_TRACE(way.what);
+        std::string dir = scratchDirectory();
+        std::filesystem::create_directories(dir + "/games_profile.txt");
+        std::string command = way.window ? inWindow(RAILSTOP_BINARY, dir)
+                                         : std::string(RAILSTOP_BINARY) + " " + headless(dir);
+        testing::ProgramRun run;
+        if (way.scripted) {
+            std::ofstream(dir + "/script.txt") << "wait 1.5\n";
+            run = runCommand(command + " --script '" + dir + "/script.txt'");
+        } else {
+            run = runCommand(command + " --at 1.5");
+        }
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.has("log info: Новая игра")) << ::testing::PrintToString(run.lines);
+        EXPECT_TRUE(run.has("log warning: Cannot save the games profile " + dir +
+                            "/games_profile.txt: Is a directory"))
+            << ::testing::PrintToString(run.lines);
+    }
+}
+
 // --store naming something that is no save file is refused as it stands, with status 2.
 TEST(ProgramTest, AStorePathThatIsNotARegularFileIsRefusedWithStatusTwo) {
     std::string dir = scratchDirectory();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/front_end_log.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/script_driver.h"
@@ -49,9 +50,12 @@ private:
     double scriptFrame_;
 };
 
+// The driver prints the log from before the first scene loads, so that its opening lines are
+// among the answers.
 int runScript(const Options& options, GameHost& game, WindowHost& host) {
     ScriptDriver driver(game, host, std::cout, 1.0 / options.fps);
     driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
+    if (!game.start(options.scene)) return 2;
     if (options.script == "-") return driver.run(std::cin);
     std::ifstream file(options.script);
     if (!file) {
@@ -106,12 +110,7 @@ std::string findInterfaceFont(Log& log) {
     return font.path;
 }
 
-}  // namespace
-
-int runWindow(const Options& options, Log& log) {
-    int stderrSink = log.addSink([](LogLevel level, std::string_view text) {
-        std::cerr << "log " << logLevelName(level) << ": " << text << '\n';
-    });
+int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
     WindowOptions windowOptions;
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
@@ -121,28 +120,32 @@ int runWindow(const Options& options, Log& log) {
     if (!window) {
         std::cerr << "railstop: no display to open a window on; to play without one, run\n"
                      "  railstop --headless --at 60\n";
-        log.removeSink(stderrSink);
         return 1;
     }
     auto audio = options.mute ? nullptr : openSdlAudio(log);
     GameHost game(options, log, std::move(audio));
     if (game.refused()) {
-        log.removeSink(stderrSink);
         std::cerr << "railstop: " << game.refusal() << '\n';
         window->showMessage("Railstop", "Railstop cannot start: " + game.refusal() + ".");
         return game.refusalStatus();
     }
     game.engine().setScreenSize(window->pixelWidth(), window->pixelHeight());
-    if (!options.script.empty()) log.removeSink(stderrSink);
-    int status = 2;
-    if (game.start(options.scene)) {
-        DrawList list;
-        WindowHost host(game.engine(), *window, list, 1.0 / options.fps);
-        status = options.script.empty() ? runInteractive(options, game, *window, host)
-                                        : runScript(options, game, host);
+    DrawList list;
+    WindowHost host(game.engine(), *window, list, 1.0 / options.fps);
+    if (options.script.empty()) {
+        if (!game.start(options.scene)) return 2;
+        return runInteractive(options, game, *window, host);
     }
-    if (options.script.empty()) log.removeSink(stderrSink);
-    return status;
+    FrontEndLog::DriverPrints driverPrints(output);
+    return runScript(options, game, host);
+}
+
+}  // namespace
+
+int runWindow(const Options& options, Log& log) {
+    // A script run prints log lines with its answers, any other run on standard error.
+    FrontEndLog output(log, options.script.empty() ? std::cerr : std::cout);
+    return playInWindow(options, log, output);
 }
 
 }  // namespace rs
