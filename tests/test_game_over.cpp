@@ -293,6 +293,31 @@ TEST_F(GameOverTest, AVideoContinuesTheRunOnlyWhenItIsWatchedToTheEnd) {
     }
 }
 
+// A player who asks for a video and, while it loads, pays to continue or closes the panel has
+// chosen: the video that then finishes loading is not shown over the run or the menu.
+TEST_F(GameOverTest, AVideoStillLoadingWhenThePlayerChoosesOtherwiseIsNeverShown) {
+    for (double rate : {30.0, 60.0, 144.0}) {
+        for (bool pays : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << rate << (pays ? " fps, pays" : " fps, closes"));
+            capture.lines.clear();
+            startRun(1000, rate);
+            loseAndSeeThePanel();
+            ASSERT_TRUE(tap(*videoButton));
+            ASSERT_TRUE(tap(pays ? *coinButton : *close));
+            bool shown = false;
+            for (double t = 0; t < 7; t += 1.0 / fps) {
+                frames(1);
+                shown = shown || services.ads.screen() != nullptr;
+            }
+            EXPECT_FALSE(shown);
+            EXPECT_EQ(store.getInt(keys::kMoney), pays ? 800 : 1000);
+            EXPECT_EQ(engine.scene().name(), pays ? "Game" : "Menu");
+            EXPECT_EQ(DorVorn::GameOver, !pays);
+            resetRunFlags();
+        }
+    }
+}
+
 // The older form of the panel: one component that acts by the name of its object.
 TEST_F(GameOverTest, TheCombinedButtonsActByTheirObjectsName) {
     struct Case {

@@ -123,6 +123,12 @@ void playRewardedVideoToContinue(Engine& engine, const Ref<ContinuationGame>& co
             e->log().info("Failed to load RewardedAds: " + error);
             return;
         }
+        // Paid for meanwhile, or closed: the player has chosen, and a video now would only
+        // cover the run (or the menu) and pay nothing.
+        if (!lostAndStaying()) {
+            answered();
+            return;
+        }
         e->ads().showRewardedVideo([e, continuation, answered](AdsService::ShowResult result) {
             answered();
             if (result == AdsService::ShowResult::Finished)
