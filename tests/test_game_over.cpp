@@ -273,6 +273,13 @@ TEST_F(GameOverTest, AVideoContinuesTheRunOnlyWhenItIsWatchedToTheEnd) {
             answers += line.rfind("Ads finished with result", 0) == 0;
         bool loadFailed = std::string(c.faults) == "ad-load-fails";
         EXPECT_EQ(answers, loadFailed ? 0 : 1);
+        // No video to be had is said on the screen; a video the player closed needs no word.
+        int noVideo = 0;
+        for (auto& o : engine.scene().objects())
+            if (o->getComponent<AnimationTextError>() &&
+                o->getComponent<Text>()->text == "NO VIDEO NOW")
+                ++noVideo;
+        EXPECT_EQ(noVideo, loadFailed ? 1 : 0);
         EXPECT_EQ(services.ads.screen(), nullptr);
         EXPECT_EQ(engine.scene().name(), "Game");
         EXPECT_EQ(DorVorn::GameOver, !c.continues);

@@ -253,6 +253,7 @@ TEST_P(VideoTest, GrantsCoinsOnlyForAVideoWatchedToTheEnd) {
     ASSERT_TRUE(tap(buyButton(n)));
     ASSERT_TRUE(tap(buyButton(n)));
     wait(1);
+    std::vector<std::string> shownAfterLoading = errorTexts();
     if (c.closeEarly) {
         Object* close = engine.scene().find("Button Close Video");
         ASSERT_NE(close, nullptr);
@@ -276,7 +277,10 @@ TEST_P(VideoTest, GrantsCoinsOnlyForAVideoWatchedToTheEnd) {
         EXPECT_EQ(count(std::string("Ads finished with result: ") + c.result), 1);
     }
     EXPECT_EQ(count("Ads finished with result: "), loaded ? 1 : 0);
-    EXPECT_TRUE(errorTexts().empty()) << "a video that pays nothing shows nothing";
+    // A video the player closed needs no word; one that could not be had says so, once.
+    EXPECT_TRUE(errorTexts().empty());
+    EXPECT_EQ(shownAfterLoading,
+              loaded ? std::vector<std::string>{} : std::vector<std::string>{"NO VIDEO NOW"});
 }
 
 TEST_P(VideoTest, SoundsForTheRewardOrTheMissingVideo) {

@@ -121,6 +121,10 @@ void playRewardedVideoToContinue(Engine& engine, const Ref<ContinuationGame>& co
         if (!loaded) {
             answered();
             e->log().info("Failed to load RewardedAds: " + error);
+            if (ContinuationGame* c = continuation.get(); c && lostAndStaying())
+                if (ErrorsAllScene* errors = c->ErrorMes.get())
+                    errors->ShowErrorText(c->object().transform().position(),
+                                          std::string(kNoVideoText));
             return;
         }
         // Paid for meanwhile, or closed: the player has chosen, and a video now would only

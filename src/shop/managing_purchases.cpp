@@ -58,7 +58,7 @@ void ManagingPurchases::Buy_Product(product_type product, int ID_Cell, int PlusN
             buyWithCoins(*cellObject, Price, posbutton);
             break;
         case product_type::WatchingADS:
-            watchVideoForCoins(PlusNum);
+            watchVideoForCoins(PlusNum, posbutton);
             break;
         case product_type::Maps:
             break;
@@ -105,34 +105,37 @@ bool ManagingPurchases::leaving() const {
     return fade && fade->direction() == 1;
 }
 
-void ManagingPurchases::watchVideoForCoins(int PlusNum) {
+void ManagingPurchases::watchVideoForCoins(int PlusNum, Vec3 posbutton) {
     // One video at a time: a click while one loads or plays asks for nothing more.
     if (videoUnderWay_ || leaving()) return;
     videoUnderWay_ = true;
     Ref<ManagingPurchases> self = this;
     Engine* e = &engine();
-    e->ads().loadRewardedVideo([e, self, PlusNum](bool loaded, const std::string& error) {
-        ManagingPurchases* buyer = self.get();
-        if (!loaded) {
-            e->log().info("Failed to load RewardedAds: " + error);
-            if (buyer) {
-                buyer->videoUnderWay_ = false;
-                playOneShot(*e, buyer->SoundErrorBuyCoinsADS);
+    e->ads().loadRewardedVideo(
+        [e, self, PlusNum, posbutton](bool loaded, const std::string& error) {
+            ManagingPurchases* buyer = self.get();
+            if (!loaded) {
+                e->log().info("Failed to load RewardedAds: " + error);
+                if (buyer) {
+                    buyer->videoUnderWay_ = false;
+                    playOneShot(*e, buyer->SoundErrorBuyCoinsADS);
+                    if (ErrorsAllScene* errors = buyer->ErrorMes.get())
+                        errors->ShowErrorText(posbutton, std::string(kNoVideoText));
+                }
+                return;
             }
-            return;
-        }
-        e->log().info("RewardedAds loaded");
-        // The shop is being left: a video now would end in another scene, its reward with it.
-        if (!buyer || buyer->leaving()) {
-            if (buyer) buyer->videoUnderWay_ = false;
-            return;
-        }
-        e->ads().showRewardedVideo([e, self, PlusNum](AdsService::ShowResult result) {
-            if (ManagingPurchases* b = self.get())
-                b->videoClosed(PlusNum, result == AdsService::ShowResult::Finished);
-            e->log().info("Ads finished with result: " + std::string(showResultName(result)));
+            e->log().info("RewardedAds loaded");
+            // The shop is being left: a video now would end in another scene, its reward with it.
+            if (!buyer || buyer->leaving()) {
+                if (buyer) buyer->videoUnderWay_ = false;
+                return;
+            }
+            e->ads().showRewardedVideo([e, self, PlusNum](AdsService::ShowResult result) {
+                if (ManagingPurchases* b = self.get())
+                    b->videoClosed(PlusNum, result == AdsService::ShowResult::Finished);
+                e->log().info("Ads finished with result: " + std::string(showResultName(result)));
+            });
         });
-    });
 }
 
 void ManagingPurchases::videoClosed(int PlusNum, bool finished) {

@@ -36,7 +36,7 @@ public:
 
 private:
     void buyWithCoins(Object& cell, float Price, Vec3 posbutton);
-    void watchVideoForCoins(int PlusNum);
+    void watchVideoForCoins(int PlusNum, Vec3 posbutton);
     void videoClosed(int PlusNum, bool finished);
     // The scene is fading out towards another one.
     bool leaving() const;

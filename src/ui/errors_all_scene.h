@@ -11,6 +11,10 @@ namespace rs {
 
 class Text;
 
+// Said when a rewarded video was asked for and none could be loaded: the player tapped and, with
+// the sound off, would otherwise see nothing happen.
+inline constexpr std::string_view kNoVideoText = "NO VIDEO NOW";
+
 // Interface objects have a "world position" too: the point of the canvas their pivot sits on,
 // in canvas units (x right, y up, z 0). Refusing buttons pass theirs to ShowErrorText.
 Vec3 interfacePosition(const Object& object);
