@@ -181,6 +181,30 @@ TEST(ProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsAlreadyRunning) {
     EXPECT_TRUE(after.has("int \"money_all\" 4321"));
 }
 
+// The notice sits under the title, where the upgrades and settings panels open: an open panel
+// stands over it and its buttons take their taps.
+TEST(ProgramTest, APanelOpenedOverTheSaveNoticeTakesItsOwnTaps) {
+    std::string dir = scratchDirectory();
+    std::ofstream(dir + "/save.db") << "coins=12\n";
+    auto run = runRailstop(headless(dir),
+                           "set int money_all 600\n"
+                           "wait 1.3\n"
+                           "tap \"Button Upgrade\"\n"
+                           "tap \"Button Buy Station\"\n"
+                           "print int Forest\n"
+                           "tap \"Button Upgrade\"\n"
+                           "tap \"Button Setting\"\n"
+                           "tap \"Button Sound\"\n"
+                           "tap \"Button Setting\"\n"
+                           "print active \"Save Notice\"\n");
+    ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(run.has("tap \"Button Buy Station\" -> \"Button Buy Station\""))
+        << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(run.has("int \"Forest\" 1"));
+    EXPECT_TRUE(run.has("tap \"Button Sound\" -> \"Button Sound\""));
+    EXPECT_TRUE(run.has("active \"Save Notice\" true")) << "still there once the panels close";
+}
+
 // The player hears about a save that could not be read once, in the menu, with where it went.
 TEST(ProgramTest, TheMenuTellsThePlayerOnceWhereAnUnreadableSaveWasKept) {
     std::string dir = scratchDirectory();

@@ -117,6 +117,9 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     title.getComponent<Text>()->raycastTarget = false;
     slideIntoPlace(title, scenery_tuning::kTitleBelow, scenery_tuning::kTitleStep);
     addWallet(ui, scene);
+    // Before the panels: a panel the player opens, or a reward panel, stands over the notice and
+    // takes its own taps.
+    addSaveNotice(ui);
 
     // Shown with its caption and taps only once a train has been saved.
     Object& play = button(ui, "Button Play", "PLAY", {0.5f, 0}, {0, 430}, {640, 200}, kPlay, 84);
@@ -149,7 +152,6 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     playButton.PanelUpgrades = upgrades;
     playButton.ButtonPlay = play;
     addMenuProgress(engine, scene, {ui, play, settings, upgrades});
-    addSaveNotice(ui);
     addErrorText(engine, scene);
 }
 
