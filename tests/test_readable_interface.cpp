@@ -1,5 +1,6 @@
 // What the player reads: a refusal stays on the screen for its whole life in every scene and
-// window, and the coins' "+N" never covers the best-score line.
+// window, the coins' "+N" never covers the best-score line, and the coin icon never covers the
+// balance beside it.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -125,6 +126,21 @@ TEST_P(ReadableTest, TheCoinsFloatNeverCoversTheBestScoreLine) {
                 a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y;
             ASSERT_TRUE(apart) << "frame " << i;
         }
+    }
+}
+
+// The balance starts at the left of its line: the coin icon beside it must end before it does,
+// or it covers the first digit.
+TEST_P(ReadableTest, TheCoinIconStandsClearOfTheBalance) {
+    for (const char* scene : {"Menu", "Game", "Shop"}) {
+        SCOPED_TRACE(scene);
+        enter(scene);
+        Object* icon = engine.scene().findAny("Coin Icon");
+        Object* balance = engine.scene().findAny("Text Money");
+        ASSERT_TRUE(icon && balance);
+        UiRect a = icon->getComponent<RectTransform>()->canvasRect();
+        UiRect b = balance->getComponent<RectTransform>()->canvasRect();
+        EXPECT_LT(a.max.x, b.min.x);
     }
 }
 

@@ -51,9 +51,9 @@ void addWallet(Object& ui, Scene& scene) {
     auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
     Object& panel = image(ui, "Coins Panel", {1, 1}, {-220, -90}, {380, 120}, kShade);
     panel.getComponent<Image>()->raycastTarget = false;
-    Object& icon = image(ui, "Coin Icon", {1, 1}, {-350, -90}, {80, 80}, palette::kGold, "circle");
+    Object& icon = image(ui, "Coin Icon", {1, 1}, {-360, -90}, {80, 80}, palette::kGold, "circle");
     icon.getComponent<Image>()->raycastTarget = false;
-    Object& balance = text(ui, "Text Money", "", {1, 1}, {-190, -90}, {260, 110}, 56,
+    Object& balance = text(ui, "Text Money", "", {1, 1}, {-180, -90}, {260, 110}, 56,
                            palette::kWhite, TextAlign::MiddleLeft);
     money.text_Money = balance.getComponent<Text>();
 }

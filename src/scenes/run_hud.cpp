@@ -75,10 +75,10 @@ Object& wallet(Engine& engine, Object& ui, Scene& scene, DorVorn& tapArea) {
     Object& holder = scene.create("Controller Money");
     auto& money = holder.addComponent<ControllerMoney>();
     decor(ui, "Coins Panel", kTopRight, {-220, -90}, {380, 120}, kPanel);
-    decor(ui, "Coin Icon", kTopRight, {-350, -90}, {80, 80}, palette::kGold, "circle");
-    Object& balance = text(ui, "Text Money", "", kTopRight, {-190, -90}, {260, 110}, 56,
+    decor(ui, "Coin Icon", kTopRight, {-360, -90}, {80, 80}, palette::kGold, "circle");
+    Object& balance = text(ui, "Text Money", "", kTopRight, {-180, -90}, {260, 110}, 56,
                            palette::kWhite, TextAlign::MiddleLeft);
-    Vec2 floatFrom{-190, -200};
+    Vec2 floatFrom{-180, -200};
     Object& change = text(ui, "Text Money Change", "", kTopRight, floatFrom, {260, 90}, 52,
                           ControllerMoney::kPlusColor, TextAlign::MiddleLeft);
     change.addComponent<Animation>().clips.push_back(coinChangeFloat(floatFrom));
