@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,8 +39,9 @@ inline std::string scratchDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string dir = ::testing::TempDir() + "railstop-" + info->test_suite_name() + "-" +
                       info->name() + "-" + std::to_string(getpid());
-    std::string command = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    EXPECT_TRUE(std::filesystem::create_directories(dir, error)) << dir << ": " << error.message();
     return dir;
 }
 
