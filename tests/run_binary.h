@@ -68,8 +68,11 @@ inline ProgramRun runCommand(std::string command) {
 }
 
 // `arguments` are appended to the program's path; the script goes to a file first.
-inline ProgramRun runRailstop(const std::string& arguments, const std::string& script = "") {
-    std::string command = std::string(RAILSTOP_BINARY) + " " + arguments;
+// `environment` ("NAME=value ...") is set for the game alone, through env(1).
+inline ProgramRun runRailstop(const std::string& arguments, const std::string& script = "",
+                              const std::string& environment = "") {
+    std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                          std::string(RAILSTOP_BINARY) + " " + arguments;
     std::string scriptPath;
     if (!script.empty()) {
         char name[] = "/tmp/railstop-script-XXXXXX";

@@ -162,6 +162,31 @@ TEST(ProgramTest, AStorePathThatIsNotARegularFileIsRefusedWithStatusTwo) {
               1);
 }
 
+// A disk that errs for a moment at launch (the first reads of the save fail with EIO): the save
+// stays where it is, the game plays on and, a second later, the save is read and back.
+TEST(ProgramTest, AReadErrorAtLaunchLeavesTheSaveInPlaceAndItIsBackASecondLater) {
+    std::string dir = scratchDirectory();
+    auto first = runRailstop(headless(dir), "frames 1\nset int money_all 777\n");
+    ASSERT_EQ(first.status, 0);
+    const std::string environment = "LD_PRELOAD='" + std::string(RAILSTOP_KILL_SHIM) +
+                                    "' RAILSTOP_KILL_PATH='" + dir +
+                                    "/save.db' RAILSTOP_FAIL_CALL=read RAILSTOP_FAIL_COUNT=1 "
+                                    "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+    auto run =
+        runRailstop(headless(dir), "frames 1\nprint int money_all\nwait 1.5\nprint int money_all\n",
+                    environment);
+    ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+    EXPECT_NE(run.first("log error: Settings store " + dir + "/save.db could not be opened ("), "")
+        << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(run.has("int \"money_all\" 200")) << "the blank session before the retry";
+    EXPECT_EQ(run.lines.back(), "int \"money_all\" 777");
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos)
+            << entry.path();
+    auto after = runRailstop(headless(dir), "print int money_all\n");
+    EXPECT_TRUE(after.has("int \"money_all\" 777"));
+}
+
 // A second copy on the same save says the game is already running and does not start.
 TEST(ProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsAlreadyRunning) {
     std::string dir = scratchDirectory();

@@ -5,6 +5,9 @@
 //   RAILSTOP_KILL_CALL    open, read, write, sync, truncate, lock, close, unlink or rename
 //   RAILSTOP_KILL_AT      N: killed before the N-th such call (none: only counted)
 //   RAILSTOP_KILL_COUNTS  a file that gets "kind count" lines when the process exits normally
+//   RAILSTOP_FAIL_CALL    a kind whose calls fail with EIO instead (a disk that errs for a while):
+//   RAILSTOP_FAIL_FROM    the first failing call (1 by default) and
+//   RAILSTOP_FAIL_COUNT   how many fail (1 by default)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,21 @@ long killAt() {
     return at;
 }
 
+int failKind() {
+    static int kind = [] {
+        const char* name = std::getenv("RAILSTOP_FAIL_CALL");
+        for (int k = 0; name && k < kKinds; ++k)
+            if (std::strcmp(name, kNames[k]) == 0) return k;
+        return -1;
+    }();
+    return kind;
+}
+
+long numberFrom(const char* variable, long fallback) {
+    const char* n = std::getenv(variable);
+    return n ? std::atol(n) : fallback;
+}
+
 bool isStorePath(const char* path) {
     const char* store = storePath();
     return store && path && std::strncmp(path, store, std::strlen(store)) == 0;
@@ -59,10 +78,18 @@ bool isStoreFd(int fd) {
     return fd >= 0 && fd < kMaxFd && storeFd[fd].load();
 }
 
-// Counts a call of `kind` on the store; dies first when it is the chosen one.
-void before(Kind kind) {
+// Counts a call of `kind` on the store; dies first when it is the chosen one. False when the
+// call is to fail with EIO instead of being made.
+bool before(Kind kind) {
     long n = ++counts[kind];
     if (kind == killKind() && n == killAt()) kill(getpid(), SIGKILL);
+    static const long failFrom = numberFrom("RAILSTOP_FAIL_FROM", 1);
+    static const long failCount = numberFrom("RAILSTOP_FAIL_COUNT", 1);
+    if (kind == failKind() && n >= failFrom && n < failFrom + failCount) {
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 void remember(int fd, const char* path) {
@@ -87,7 +114,7 @@ struct CountsAtExit {
 } countsAtExit;
 
 int openWith(const char* name, int dirfd, const char* path, int flags, mode_t mode, bool at) {
-    if (isStorePath(path)) before(kOpen);
+    if (isStorePath(path) && !before(kOpen)) return -1;
     int fd;
     if (at)
         fd = real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode);
@@ -136,50 +163,50 @@ int openat64(int dirfd, const char* path, int flags, ...) {
 
 int close(int fd) {
     if (isStoreFd(fd)) {
-        before(kClose);
         storeFd[fd] = false;
+        before(kClose);  // a close is never failed: the descriptor goes either way
     }
     return real<int (*)(int)>("close")(fd);
 }
 
 ssize_t read(int fd, void* buffer, size_t size) {
-    if (isStoreFd(fd)) before(kRead);
+    if (isStoreFd(fd) && !before(kRead)) return -1;
     return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
 }
 ssize_t pread(int fd, void* buffer, size_t size, off_t at) {
-    if (isStoreFd(fd)) before(kRead);
+    if (isStoreFd(fd) && !before(kRead)) return -1;
     return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, at);
 }
 ssize_t pread64(int fd, void* buffer, size_t size, off_t at) {
-    if (isStoreFd(fd)) before(kRead);
+    if (isStoreFd(fd) && !before(kRead)) return -1;
     return real<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, buffer, size, at);
 }
 ssize_t write(int fd, const void* buffer, size_t size) {
-    if (isStoreFd(fd)) before(kWrite);
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
 }
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
-    if (isStoreFd(fd)) before(kWrite);
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
     return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buffer, size, at);
 }
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t at) {
-    if (isStoreFd(fd)) before(kWrite);
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
     return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buffer, size, at);
 }
 int fsync(int fd) {
-    if (isStoreFd(fd)) before(kSync);
+    if (isStoreFd(fd) && !before(kSync)) return -1;
     return real<int (*)(int)>("fsync")(fd);
 }
 int fdatasync(int fd) {
-    if (isStoreFd(fd)) before(kSync);
+    if (isStoreFd(fd) && !before(kSync)) return -1;
     return real<int (*)(int)>("fdatasync")(fd);
 }
 int ftruncate(int fd, off_t size) {
-    if (isStoreFd(fd)) before(kTruncate);
+    if (isStoreFd(fd) && !before(kTruncate)) return -1;
     return real<int (*)(int, off_t)>("ftruncate")(fd, size);
 }
 int ftruncate64(int fd, off_t size) {
-    if (isStoreFd(fd)) before(kTruncate);
+    if (isStoreFd(fd) && !before(kTruncate)) return -1;
     return real<int (*)(int, off_t)>("ftruncate64")(fd, size);
 }
 int fcntl(int fd, int command, ...) {
@@ -187,8 +214,9 @@ int fcntl(int fd, int command, ...) {
     va_start(args, command);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK))
-        before(kLock);
+    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK) &&
+        !before(kLock))
+        return -1;
     return real<int (*)(int, int, ...)>("fcntl")(fd, command, argument);
 }
 int fcntl64(int fd, int command, ...) {
@@ -196,20 +224,21 @@ int fcntl64(int fd, int command, ...) {
     va_start(args, command);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK))
-        before(kLock);
+    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK) &&
+        !before(kLock))
+        return -1;
     return real<int (*)(int, int, ...)>("fcntl64")(fd, command, argument);
 }
 int flock(int fd, int operation) {
-    if (isStoreFd(fd)) before(kLock);
+    if (isStoreFd(fd) && !before(kLock)) return -1;
     return real<int (*)(int, int)>("flock")(fd, operation);
 }
 int unlink(const char* path) {
-    if (isStorePath(path)) before(kUnlink);
+    if (isStorePath(path) && !before(kUnlink)) return -1;
     return real<int (*)(const char*)>("unlink")(path);
 }
 int rename(const char* from, const char* to) {
-    if (isStorePath(from) || isStorePath(to)) before(kRename);
+    if ((isStorePath(from) || isStorePath(to)) && !before(kRename)) return -1;
     return real<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
