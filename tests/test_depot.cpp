@@ -233,7 +233,8 @@ TEST(DepotTest, ASelectedGridCellMovesIntoAnEmptySlotAndTheGridClosesUp) {
     EXPECT_TRUE(rig.inSlot(boxcar, 2));
     EXPECT_EQ(rig.all().cellsUseCreateTrain[2].get(), &boxcar.object());
     EXPECT_EQ(rig.gridPlace(rig.cell(3)), 0) << "the empty cell behind moved up";
-    EXPECT_EQ(rig.cell(3).ReturnPoint().y, rig.cell(3).ReturnPoint().y);
+    // The first grid place: the first column, the first row under the top of the list.
+    EXPECT_EQ(rig.cell(3).ReturnPoint(), (Vec3{-350, -175, 0}));
     rig.leave();
     EXPECT_EQ(rig.store.getString("Wagon_2"), "WF1R");
 }
