@@ -241,6 +241,24 @@ TEST(SceneryDrawTest, TheRunAtNightHasADimSunAndLitLanterns) {
     EXPECT_GT(night.sky.stars, 0.9f);
 }
 
+// In the afternoon the sun stands low over the menu's line, in view; it has set by midnight.
+TEST(SceneryDrawTest, TheAfternoonSunIsInTheMenusView) {
+    SceneryFixture game;
+    game.engine.loadSceneNow("Menu");
+    game.wait(40);  // the dome at 60 degrees
+    DrawList list;
+    game.engine.buildDrawList(list);
+    ASSERT_TRUE(list.sky.sunShown);
+    const ScreenRect& sun = list.sky.sunDisc;
+    EXPECT_GT(sun.x, 0);
+    EXPECT_LT(sun.x + sun.w, static_cast<float>(list.screenWidth));
+    EXPECT_GT(sun.y, 0);
+    EXPECT_LT(sun.y + sun.h, list.sky.horizonY) << "above the horizon";
+    game.wait(80);  // the dome at 180 degrees
+    game.engine.buildDrawList(list);
+    EXPECT_FALSE(list.sky.sunShown);
+}
+
 // ---- Clouds ---------------------------------------------------------------------------------
 
 class CloudsAtFrameRate : public SceneryFixture, public ::testing::TestWithParam<double> {};

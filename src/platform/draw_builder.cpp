@@ -148,13 +148,14 @@ bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, 
     return true;
 }
 
-// The sun climbs to 18 degrees at noon and sets as dusk begins; it crosses from the right at dawn
-// to the left at dusk. The moon keeps the opposite side of the turn.
+// The sun climbs to 17 degrees at noon and sets as dusk begins; it crosses from a little right of
+// straight ahead at dawn to a little left at dusk, so a tall narrow view still sees it. The moon
+// keeps the opposite side of the turn.
 void placeDiscs(const Camera& cam, float turn, DrawSky& sky, int width, int height) {
-    auto elevationAt = [](float t) { return 22 * std::cos(t * kDegToRad) - 4; };
+    auto elevationAt = [](float t) { return 20 * std::cos(t * kDegToRad) - 3; };
     auto azimuthAt = [](float t) {
         float wrapped = t > 180 ? t - 360 : t;
-        return -wrapped * 0.5f;
+        return -wrapped * 0.2f;
     };
     sky.sunShown =
         discOnDome(cam, elevationAt(turn), azimuthAt(turn), 0.13f, width, height, sky.sunDisc);
