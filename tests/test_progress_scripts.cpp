@@ -50,6 +50,19 @@ TEST(ProgressScriptTest, OneGoodStopAt79Of80RaisesTheLevelAndTheAutoplayerCloses
     EXPECT_TRUE(run.has("str \"1\" \"Open\""));
 }
 
+// The icons' springs, flights and landings come from the seeded random numbers and game time:
+// the same seed and script give the same session, line for line.
+TEST(ProgressScriptTest, TheSameSeedFliesTheSameIconsAndGivesTheSameSession) {
+    const std::string script =
+        "set int Experience 78\nwait 30\nprint int Experience\nprint int money_all\n";
+    const std::string options = "--autoplay --autoplay-miss 3 --autoplay-continue close";
+    auto first = play(script, options);
+    auto second = play(script, options);
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.lines, second.lines);
+    EXPECT_GE(std::count(first.lines.begin(), first.lines.end(), "log info: Level UP"), 1);
+}
+
 TEST(ProgressScriptTest, TwoDaysInARowGrantTheFirstRewardsAndASecondVisitNothing) {
     auto run = play("set int LevelPlayer 6\nset str 6 Open\nwait 1.3\n" + kReopen +
                         "print active \"Panel Daily Reward\"\nprint text \"Text Day\"\n"

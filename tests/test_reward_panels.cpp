@@ -92,6 +92,19 @@ TEST_F(LevelRewardTest, OnlyCoinsPayAndACoinsEntryOfNoneStillShowsItsPanel) {
     }
 }
 
+// The scene's own switch keeps Play hidden while it is on.
+TEST_F(LevelRewardTest, WhileOnOffIsSetPlayStaysHidden) {
+    menu.open();
+    menu.step();
+    EXPECT_TRUE(menu.active("Button Play"));
+    levels().On_Off = true;
+    menu.step();
+    EXPECT_FALSE(menu.active("Button Play"));
+    levels().On_Off = false;
+    menu.step();
+    EXPECT_TRUE(menu.active("Button Play"));
+}
+
 // ---- The queue ------------------------------------------------------------------------------
 
 TEST(PanelQueueTest, AFullQueueQueuesNoMoreAndShowsOnlyItsFirstPanel) {

@@ -122,3 +122,32 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, TweenTest, ::testing::Values(30, 60, 144));
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+// Where a frame's tween step falls: after every update (and the timed sequences), before every
+// lateUpdate.
+class PlaceWatcher : public ComponentOf<PlaceWatcher> {
+public:
+    static constexpr std::string_view kTypeName = "PlaceWatcher";
+    float inUpdate = -1, inLateUpdate = -1;
+    void update() override { inUpdate = object().transform().position().x; }
+    void lateUpdate() override { inLateUpdate = object().transform().position().x; }
+};
+
+TEST(TweenMomentTest, TweensMoveBetweenTheFramesUpdatesAndItsLateUpdates) {
+    EngineFixture fx;
+    PlaceWatcher* watcher = nullptr;
+    fx.loadScene("Scene", [&](Engine&, Scene& scene) {
+        watcher = &scene.create("Mover").addComponent<PlaceWatcher>();
+    });
+    fx.frames(1);
+    fx.engine.tweens().moveTo(watcher->object(), {6, 0, 0}, 0.0, Ease::Linear);
+    fx.frames(1);
+    EXPECT_EQ(watcher->inUpdate, 0);
+    EXPECT_EQ(watcher->inLateUpdate, 6);
+}
+
+}  // namespace
+}  // namespace rs
