@@ -63,22 +63,33 @@ BENCHMARK(BM_RunFrameStaticColliders)
     ->Iterations(kMeasuredFrames);
 
 // The slowest frames of a whole run of 100 good stops, from the run's first frame on: scene
-// start, good stops, new best scores and the speed-ups included.
+// start, good stops, new best scores and the speed-ups included. The run is played three times
+// and each frame counts with its fastest time, so that a moment the machine gave to someone else
+// does not pass for a slow frame (the runs are the same frame for frame).
 void BM_RunWorstFrame(benchmark::State& state) {
+    constexpr int kRuns = 3;
     std::vector<double> times;
     std::vector<std::uint64_t> allocations;
     for (auto _ : state) {
-        AutoplayedRun run;
         times.clear();
         allocations.clear();
-        while (run.score->Score < 100 && !DorVorn::GameOver && times.size() < 10'000'000) {
-            std::uint64_t before = heapAllocations();
-            auto start = std::chrono::steady_clock::now();
-            run.frame();
-            times.push_back(microsecondsSince(start));
-            allocations.push_back(heapAllocations() - before);
+        for (int r = 0; r < kRuns; ++r) {
+            AutoplayedRun run;
+            for (std::size_t f = 0; run.score->Score < 100 && !DorVorn::GameOver && f < 10'000'000;
+                 ++f) {
+                std::uint64_t before = heapAllocations();
+                auto start = std::chrono::steady_clock::now();
+                run.frame();
+                double took = microsecondsSince(start);
+                if (f == times.size()) {
+                    times.push_back(took);
+                    allocations.push_back(heapAllocations() - before);
+                } else {
+                    times[f] = std::min(times[f], took);
+                }
+            }
+            if (run.score->Score < 100) state.SkipWithError("the autoplayer missed a stop");
         }
-        if (run.score->Score < 100) state.SkipWithError("the autoplayer missed a stop");
     }
     if (times.empty()) return;
     std::vector<double> sorted = times;

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -141,8 +144,10 @@ public:
     ~AudioSubsystem() {
         if (up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    AudioSubsystem(AudioSubsystem&& other) noexcept : up_(other.up_) { other.up_ = false; }
     AudioSubsystem(const AudioSubsystem&) = delete;
     AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+    AudioSubsystem& operator=(AudioSubsystem&&) = delete;
 
     bool up() const { return up_; }
 
@@ -155,6 +160,7 @@ public:
     SdlAudio() = default;
     ~SdlAudio() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (synthesis_.joinable()) synthesis_.join();
     }
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -162,9 +168,7 @@ public:
     // False (with SDL's error set) when the subsystem or the device could not be opened.
     bool open() {
         if (!subsystem_.up() || !openDevice()) return false;
-        for (std::size_t i = 1; i < kClipCount; ++i) {
-            clips_[i] = synthesizeClip(static_cast<ClipId>(i), rate_);
-        }
+        startSynthesis();
         rampStep_ = 1.0f / (kRampSeconds * static_cast<float>(rate_));
         limiter_.prepare(rate_, channels_);
         SDL_PauseAudioDevice(device_, 0);
@@ -210,7 +214,28 @@ public:
 
     void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
+    // The subsystem stays up with whoever takes it: after a failed open its shutdown waits for
+    // SDL's device watcher, up to a tenth of a second, which start-up should not spend.
+    AudioSubsystem takeSubsystem() { return std::move(subsystem_); }
+
 private:
+    // The clips are made on a thread of their own (a few tens of milliseconds) while the window
+    // opens and the first scene is built; until they are ready the device plays silence, and
+    // voices started meanwhile begin once they are.
+    void startSynthesis() {
+        try {
+            synthesis_ = std::thread([this] { synthesizeAll(); });
+        } catch (const std::system_error&) {
+            synthesizeAll();
+        }
+    }
+
+    void synthesizeAll() {
+        for (std::size_t i = 1; i < kClipCount; ++i)
+            clips_[i] = synthesizeClip(static_cast<ClipId>(i), rate_);
+        clipsReady_.store(true, std::memory_order_release);
+    }
+
     // Tries the device's own rate first (no resampling); if it is an odd one, asks SDL to
     // convert from 48 kHz instead.
     bool openDevice() {
@@ -246,6 +271,7 @@ private:
     // Runs on the audio thread with the device locked: no allocation, no waiting.
     void mix(std::span<float> out) {
         std::fill(out.begin(), out.end(), 0.0f);
+        if (!clipsReady_.load(std::memory_order_acquire)) return;
         for (Voice& voice : voices_) {
             if (voice.sounding) mixVoice(voice, out);
         }
@@ -306,11 +332,27 @@ private:
     int rate_ = 0;
     int channels_ = 0;
     float rampStep_ = 0;
-    std::array<std::vector<float>, kClipCount> clips_;
+    std::array<std::vector<float>, kClipCount> clips_;  // written by synthesis_ until ready
+    std::atomic<bool> clipsReady_{false};
+    std::thread synthesis_;
     std::array<Voice, kVoiceCount> voices_{};
     Limiter limiter_;  // audio thread only
     int nextVoiceId_ = 1;
     std::uint64_t playCount_ = 0;
+};
+
+// Silence for a game with no sound device, holding SDL's audio until the game ends.
+class Unavailable final : public AudioBackend {
+public:
+    explicit Unavailable(AudioSubsystem subsystem) : subsystem_(std::move(subsystem)) {}
+    int play(ClipId, float, bool) override { return 0; }
+    void setVolume(int, float) override {}
+    void stop(int) override {}
+    bool isPlaying(int) const override { return false; }
+    void setPaused(bool) override {}
+
+private:
+    AudioSubsystem subsystem_;
 };
 
 std::string currentError() {
@@ -324,9 +366,10 @@ std::unique_ptr<AudioBackend> openSdlAudio(Log& log) {
     auto audio = std::make_unique<SdlAudio>();
     if (!audio->open()) {
         const std::string why = currentError();
+        auto silence = std::make_unique<Unavailable>(audio->takeSubsystem());
         audio.reset();
         log.warning("Audio unavailable: " + why);
-        return std::make_unique<SilentAudio>();
+        return silence;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     log.info("Audio: " + std::to_string(audio->rate()) + " Hz, " +
