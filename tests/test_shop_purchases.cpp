@@ -175,6 +175,18 @@ TEST_F(PurchaseTest, AProductOwnedTwiceIsRefusedWithASoundBeforeAnyCoinCheck) {
     EXPECT_EQ(store.getInt("WF1R"), 2);
 }
 
+// With the sound switched off the shop says nothing, and still sells.
+TEST_F(PurchaseTest, WithTheSoundOffAPurchaseAndItsPressesMakeNoSound) {
+    store.setString(keys::kSound, "Off");
+    store.setInt(keys::kMoney, 1000);
+    open();
+    int n = indexOf("WF1R");
+    ASSERT_TRUE(tapBuy(n));
+    EXPECT_EQ(store.getInt("WF1R"), 1);
+    for (ClipId clip : {ClipId::Click, ClipId::Purchase, ClipId::Error, ClipId::Coin})
+        EXPECT_EQ(sounds(clip), 0) << clipName(clip);
+}
+
 TEST_F(PurchaseTest, AMapIsFoundButNotSold) {
     store.setInt(keys::kMoney, 5000);
     open();
