@@ -25,6 +25,18 @@ TEST(Icon, EachSizeIsDrawnIntoTheHicolorLayout) {
     }
 }
 
+TEST(Icon, TheWindowsIconIsTheSameDrawingAsTheInstalledOne) {
+    std::string dir = testing::freshDirectory("icon");
+    const int sizes[] = {32};
+    ASSERT_EQ(writeIcons(dir, sizes), "");
+    auto installed = readPng(dir + "/32x32/apps/railstop.png");
+    ASSERT_TRUE(installed);
+    Picture window = iconPicture(32);
+    EXPECT_EQ(window.width, 32);
+    EXPECT_EQ(window.height, 32);
+    EXPECT_TRUE(window.rgba == installed->rgba);
+}
+
 TEST(Icon, ADirectoryThatCannotBeMadeIsNamed) {
     std::string dir = testing::freshDirectory("icon");
     std::ofstream(dir + "/file") << "in the way";

@@ -4,10 +4,15 @@
 #include <span>
 #include <string>
 
+#include "platform/picture.h"
+
 namespace rs {
 
 // The sizes of the hicolor theme a desktop looks for, in pixels.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// The icon at `size` x `size` pixels; empty when it cannot be drawn.
+Picture iconPicture(int size);
 
 // Writes `directory`/NxN/apps/railstop.png for each size (the hicolor theme's layout), making the
 // directories. Returns "" on success, else what failed.

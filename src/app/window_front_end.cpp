@@ -8,6 +8,7 @@
 #include "app/front_end_log.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
+#include "app/icon.h"
 #include "app/script_driver.h"
 #include "platform/data_files.h"
 #include "platform/sdl/sdl_audio.h"
@@ -103,6 +104,9 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
     return 0;
 }
 
+// Desktops scale the window's icon themselves; 64 pixels looks sharp in a task bar.
+constexpr int kWindowIconSize = 64;
+
 // A missing font leaves the game without text, not without a game.
 std::string findInterfaceFont(Log& log) {
     FoundFile font = DataFiles::standard().find(kInterfaceFont);
@@ -116,6 +120,7 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.fontPath = findInterfaceFont(log);
+    windowOptions.icon = iconPicture(kWindowIconSize);
     auto window = Window::open(windowOptions, log);
     if (!window) {
         std::cerr << "railstop: no display to open a window on; to play without one, run\n"

@@ -99,6 +99,17 @@ bool softwareAskedFor() {
     return driver && std::string_view(driver) == "software";
 }
 
+// SDL copies the pixels, so the surface need not outlive the call.
+void setIcon(SDL_Window* window, const Picture& icon) {
+    if (icon.rgba.empty()) return;
+    std::vector<uint8_t> pixels = icon.rgba;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                           icon.width * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
 RendererHandle createRenderer(SDL_Window* window, bool vsync, Log& log) {
     Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (softwareAskedFor()) presentSoftwareFramesDirectly();
@@ -398,6 +409,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         log.error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
+    setIcon(window.get(), options.icon);
     RendererHandle renderer = createRenderer(window.get(), options.vsync, log);
     if (!renderer) {
         log.error(std::string("cannot draw in the window: ") + SDL_GetError());

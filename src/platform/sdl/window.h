@@ -7,6 +7,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/input.h"
+#include "platform/picture.h"
 
 namespace rs {
 
@@ -21,6 +22,7 @@ struct WindowOptions {
     bool vsync = true;  // off only to measure how long a frame takes to draw
     std::string title = "Railstop";
     std::string fontPath;  // the font text is drawn in; "" draws no text
+    Picture icon;          // shown by the desktop for the window; none when empty
 };
 
 class Window {
