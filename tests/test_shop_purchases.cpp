@@ -240,6 +240,25 @@ TEST_F(PurchaseTest, TwoQuickTapsBuyOneCopy) {
     }
 }
 
+// Two different products tapped one right after the other are two purchases.
+TEST_F(PurchaseTest, TwoProductsTappedInQuickSuccessionAreBothBought) {
+    for (double rate : {30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(rate);
+        store.setInt(keys::kMoney, 1000);
+        store.setInt("WF1R", 0);
+        store.setInt("WF0", 0);
+        store.setInt(keys::kOwnedCount, 1);
+        open(rate);
+        int boxcar = indexOf("WF1R"), coach = indexOf("WF0");
+        bringIntoView(boxcar);
+        ASSERT_TRUE(tap(buyButton(boxcar)));
+        ASSERT_TRUE(tap(buyButton(coach)));
+        EXPECT_EQ(store.getInt("WF1R"), 1);
+        EXPECT_EQ(store.getInt("WF0"), 1);
+        EXPECT_EQ(store.getInt(keys::kMoney), 1000 - 250);
+    }
+}
+
 // A video offer, by what the ads service answers.
 struct VideoCase {
     const char* what;

@@ -68,11 +68,12 @@ void ManagingPurchases::Buy_Product(product_type product, int ID_Cell, int PlusN
 void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbutton) {
     CellShop& cell = *cellObject.getComponent<CellShop>();
     double now = engine().time().time;
-    if (now - lastPurchaseAt_ < kPurchaseGapSeconds) return;  // the same tap, bouncing
+    const std::string& id = cell.ID_Product();
+    // The same tap bouncing, or a double tap: another product is a purchase of its own.
+    if (id == lastPurchaseId_ && now - lastPurchaseAt_ < kPurchaseGapSeconds) return;
     SettingsStore& store = engine().store();
     Log& log = engine().log();
     ControllerMoney* money = ControllerMoneyScript.get();
-    const std::string& id = cell.ID_Product();
     int count = shopOwnedCount(store, id);
     // The depot holds one cell per owned copy, so the counts, not the stored total, say how
     // full it is; a purchase writes the total back in agreement with them.
@@ -87,6 +88,7 @@ void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbu
         store.setInt(id, count + 1);
         cell.RefreshAfterPurchase();
         lastPurchaseAt_ = now;
+        lastPurchaseId_ = id;
         return;
     }
     if (coins) {

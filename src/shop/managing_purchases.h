@@ -46,6 +46,7 @@ private:
     Ref<ErrorsAllScene> ErrorMes;
     bool videoUnderWay_ = false;
     double lastPurchaseAt_ = -1e9;
+    std::string lastPurchaseId_;
 };
 
 }  // namespace rs
