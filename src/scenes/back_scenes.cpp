@@ -23,8 +23,7 @@ Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bo
     Object& cam = camera(scene, cameraAt, {10, 0, 0});
     addFade(cam);
     Object& ui = canvas(scene, "Canvas");
-    Object& banner = image(ui, "Banner", {0.5f, 1}, {0, -110}, {1080, 220}, kBanner, "");
-    banner.getComponent<Image>()->raycastTarget = false;
+    noTaps(image(ui, "Banner", {0.5f, 1}, {0, -110}, {1080, 220}, kBanner, ""));
     text(ui, "Title", title, {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite);
     Object& back = image(ui, "Button Back", {0, 1}, {110, -110}, {150, 150}, kBack, "arrow-left");
     auto& leave = back.addComponent<Controler_Buttons_In_Android>();

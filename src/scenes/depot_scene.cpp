@@ -61,11 +61,6 @@ constexpr SlotRow kSlots[] = {
     {"Wagon_2", "WAGON OR\nLOCOMOTIVE", Kind::Wagon, Kind::Locomotive},
 };
 
-Object& noTaps(Object& o) {
-    if (auto* im = o.getComponent<Image>()) im->raycastTarget = false;
-    return o;
-}
-
 struct DepotParts {
     Object* content = nullptr;
     Object* exitZone = nullptr;

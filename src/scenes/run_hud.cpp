@@ -51,9 +51,7 @@ AnimationClip coinChangeFloat(Vec2 from) {
 // Panels and icons of the display never take a tap: the field behind them brakes.
 Object& decor(Object& ui, std::string name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
               std::string sprite = "round") {
-    Object& o = image(ui, std::move(name), anchor, position, size, color, std::move(sprite));
-    o.getComponent<Image>()->raycastTarget = false;
-    return o;
+    return noTaps(image(ui, std::move(name), anchor, position, size, color, std::move(sprite)));
 }
 
 Object& scoreBoard(Object& ui, Scene& scene) {

@@ -50,6 +50,11 @@ Object& image(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2
     return o;
 }
 
+Object& noTaps(Object& o) {
+    if (auto* im = o.getComponent<Image>()) im->raycastTarget = false;
+    return o;
+}
+
 Object& text(Object& parent, std::string name, std::string content, Vec2 anchor, Vec2 position,
              Vec2 size, float fontSize, Color color, TextAlign align) {
     Object& o = panel(parent, std::move(name), anchor, position, size);

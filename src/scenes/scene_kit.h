@@ -38,6 +38,8 @@ Object& canvas(ObjectList& list, std::string name, int sortingOrder = 0);
 Object& panel(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
 Object& image(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
               std::string sprite = "round");
+// Lets the taps through `o`'s image to what lies under it; returns `o`.
+Object& noTaps(Object& o);
 Object& text(Object& parent, std::string name, std::string content, Vec2 anchor, Vec2 position,
              Vec2 size, float fontSize, Color color = palette::kInk,
              TextAlign align = TextAlign::MiddleCenter);

@@ -41,11 +41,6 @@ constexpr int kHeaderShift = 50;
 
 const char* kSectionTitles[] = {"Coins", "Maps", "Locomotives", "Wagons"};
 
-Object& noTaps(Object& o) {
-    if (auto* im = o.getComponent<Image>()) im->raycastTarget = false;
-    return o;
-}
-
 // The buy button: its caption and a gloss are the two rectangles that sink when it is pressed.
 Object& buyButton(Engine& engine, Object& cell) {
     Object& b = image(cell, "Button Buy", {0.5f, 0.5f}, {340, -85}, {260, 110}, kBuy, "round");
