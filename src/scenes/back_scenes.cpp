@@ -15,7 +15,6 @@ namespace {
 using namespace kit;
 
 constexpr Color kBack{0.85f, 0.3f, 0.25f, 1};
-constexpr Color kBanner{0.1f, 0.13f, 0.22f, 0.85f};
 
 // The common frame: camera and fade, a title banner and the way back to the menu.
 Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
@@ -23,7 +22,15 @@ Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bo
     Object& cam = camera(scene, cameraAt, {10, 0, 0});
     addFade(cam);
     Object& ui = canvas(scene, "Canvas");
-    noTaps(image(ui, "Banner", {0.5f, 1}, {0, -110}, {1080, 220}, kBanner, ""));
+    // Opaque and catching taps, across the whole width however wide the screen: what scrolls
+    // under it can be neither seen nor pressed.
+    Object& banner = image(ui, "Banner", {0.5f, 1}, {0, -kBannerHeight / 2}, {1080, kBannerHeight},
+                           palette::kBanner, "");
+    auto* rect = banner.getComponent<RectTransform>();
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->offsetMin = {0, -kBannerHeight};
+    rect->offsetMax = {0, 0};
     text(ui, "Title", title, {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite);
     Object& back = image(ui, "Button Back", {0, 1}, {110, -110}, {150, 150}, kBack, "arrow-left");
     auto& leave = back.addComponent<Controler_Buttons_In_Android>();

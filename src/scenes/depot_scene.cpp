@@ -13,6 +13,7 @@
 #include "depot/scrolling_create_train.h"
 #include "depot/select_color_lw.h"
 #include "platform/engine.h"
+#include "scenes/back_frame.h"
 #include "scenes/depot_catalogue.h"
 #include "scenes/error_text.h"
 #include "scenes/game.h"
@@ -27,8 +28,6 @@ namespace {
 using namespace kit;
 using Kind = CellReadyTrain::Kind;
 
-constexpr Color kBackdrop{0.13f, 0.17f, 0.27f, 1};
-constexpr Color kBanner{0.1f, 0.13f, 0.22f, 1};
 constexpr Color kTrainPanel{0.17f, 0.22f, 0.34f, 1};
 constexpr Color kSlot{0.26f, 0.33f, 0.48f, 1};
 constexpr Color kHint{0.75f, 0.8f, 0.9f, 1};
@@ -38,7 +37,6 @@ constexpr Color kBack{0.85f, 0.3f, 0.25f, 1};
 constexpr Color kBackHover{0.95f, 0.45f, 0.38f, 1};
 
 // The layout, in canvas units of the 1080 x 1920 phone screen.
-constexpr float kBannerHeight = 220;
 constexpr float kTrainPanelHeight = 420;  // below the banner: the three ready slots
 constexpr Vec2 kCellSize{320, 300};
 constexpr float kColumnStep = 350, kRowStep = 330, kFirstRowY = -175;
@@ -217,7 +215,7 @@ void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
     Object& cam = camera(scene, {-24, 6, -14}, {10, 0, 0});
     addFade(cam);
     Object& ui = canvas(scene, "Canvas");
-    noTaps(image(ui, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kBackdrop, ""))
+    noTaps(image(ui, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, palette::kBackdrop, ""))
         .getComponent<RectTransform>()
         ->stretch();
 
@@ -234,8 +232,8 @@ void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
     for (int i = 0; i < kCellCount; ++i) cells.push_back(&depotCell(engine, parts, i));
     catalogue(engine, scene, parts, cells);
 
-    noTaps(image(ui, "Banner", {0.5f, 1}, {0, -kBannerHeight / 2}, {1080, kBannerHeight}, kBanner,
-                 ""));
+    noTaps(image(ui, "Banner", {0.5f, 1}, {0, -kBannerHeight / 2}, {1080, kBannerHeight},
+                 palette::kBanner, ""));
     noTaps(text(ui, "Title", "Depot", {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite));
     backButton(engine, ui);
     addErrorText(engine, scene);

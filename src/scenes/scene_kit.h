@@ -25,6 +25,9 @@ inline constexpr Color kRail{0.75f, 0.75f, 0.78f, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kInk{0.12f, 0.12f, 0.16f, 1};
 inline constexpr Color kGold{1.0f, 0.84f, 0.2f, 1};
+// The screens entered from the menu: their backdrop and their title banner.
+inline constexpr Color kBackdrop{0.13f, 0.17f, 0.27f, 1};
+inline constexpr Color kBanner{0.1f, 0.13f, 0.22f, 1};
 }  // namespace palette
 
 Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView = 60);

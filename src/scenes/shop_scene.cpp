@@ -21,8 +21,6 @@ namespace {
 using namespace kit;
 using Type = ControllerCells::product_type;
 
-constexpr Color kBackdrop{0.13f, 0.17f, 0.27f, 1};
-constexpr Color kBanner{0.1f, 0.13f, 0.22f, 1};
 constexpr Color kCell{0.22f, 0.28f, 0.42f, 1};
 constexpr Color kIconFrame{0.32f, 0.4f, 0.56f, 1};
 constexpr Color kDescription{0.78f, 0.82f, 0.9f, 1};
@@ -32,7 +30,6 @@ constexpr Color kLocked{0.45f, 0.47f, 0.52f, 1};
 constexpr Color kCoinGold{1.0f, 0.84f, 0.2f, 1};
 constexpr Color kMapGreen{0.36f, 0.62f, 0.34f, 1};
 
-constexpr float kBannerHeight = 220;
 constexpr Vec2 kCellSize{1000, 330};    // the rectangle a cell takes in the list
 constexpr Vec2 kHeaderSize{1000, 220};  // the title sits at its foot, just above its section
 constexpr float kHeaderY = -660;        // lifted to the top of the list when it is built
@@ -167,7 +164,7 @@ void addBalance(Object& ui, Scene& scene) {
 // The list lies on a canvas below the banner's, so the banner covers what scrolls under it.
 ScrollingShop& addList(Engine& engine, Scene& scene) {
     Object& ui = canvas(scene, "Canvas Shop List", -10);
-    noTaps(image(ui, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kBackdrop, ""))
+    noTaps(image(ui, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, palette::kBackdrop, ""))
         .getComponent<RectTransform>()
         ->stretch();
     Object& view = image(ui, "Scroll Shop", {0.5f, 0.5f}, {0, 0}, {1080, 1700}, {0, 0, 0, 0}, "");
@@ -200,17 +197,6 @@ ScrollingShop& addList(Engine& engine, Scene& scene) {
 
 void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
     Object& ui = backSceneFrame(engine, scene, "Shop", {0, 6, -14}, false);
-    if (Object* banner = ui.findChild("Banner")) {
-        // Opaque and catching taps: what scrolls under it can be neither seen nor pressed.
-        banner->getComponent<Image>()->color = kBanner;
-        banner->getComponent<Image>()->raycastTarget = true;
-        // Across the whole width, however wide the screen.
-        auto* rect = banner->getComponent<RectTransform>();
-        rect->anchorMin = {0, 1};
-        rect->anchorMax = {1, 1};
-        rect->offsetMin = {0, -kBannerHeight};
-        rect->offsetMax = {0, 0};
-    }
     addBalance(ui, scene);
     ScrollingShop& list = addList(engine, scene);
     // Created after the list so that the list's cells exist when the catalogue is applied.
