@@ -5,17 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/game_manager.h"
 #include "core/player_state.h"
+#include "offline_game_rig.h"
 #include "platform/engine.h"
 #include "platform/offline_services.h"
 #include "platform/ui.h"
 #include "scenes/game.h"
-#include "scratch.h"
 #include "shop/button_cell.h"
 #include "shop/cell_shop.h"
 #include "shop/controller_cells.h"
@@ -32,25 +31,13 @@ inline std::string caseName(std::string name) {
     return name;
 }
 
-class ShopRig {
+class ShopRig : public OfflineGameRig {
 public:
-    ShopRig()
-        : dir(freshDirectory("shop")),
-          services(dir + "/analytics.log", log),
-          engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
-          capture(log) {
-        services.attach(engine);
-        resetRunFlags();
-        registerGame(engine);
+    ShopRig() : OfflineGameRig("shop") {
         writeFirstRunState(store);
         // The menu sets the ads up before anyone reaches the shop.
         services.ads.configure("1234567", "banner", "rewardedVideo");
         services.ads.initialize(nullptr);
-    }
-    ~ShopRig() {
-        resetRunFlags();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     // Opens the shop at `framesPerSecond` and lets its first frames run.
@@ -152,12 +139,6 @@ public:
         ASSERT_TRUE(parseServiceFaults(faults, services.faults, error)) << error;
     }
 
-    std::string dir;
-    Log log;
-    MemoryStore store;
-    OfflineServices services;
-    Engine engine;
-    LogCapture capture;
     double fps = 60;
     ControllerCells* catalogue = nullptr;
     ScrollingShop* list = nullptr;

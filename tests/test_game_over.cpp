@@ -1,12 +1,9 @@
 // The game-over panel of a real run: its countdown, the close button, and the coin and video
 // continues, on the offline stand-in services.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 
 #include "core/player_state.h"
+#include "offline_game_rig.h"
 #include "platform/animation.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -18,30 +15,14 @@
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "scenes/game.h"
-#include "scratch.h"
 #include "ui/errors_all_scene.h"
 
 namespace rs {
 namespace {
 
-namespace fs = std::filesystem;
-
-class GameOverTest : public ::testing::Test {
+class GameOverTest : public ::testing::Test, protected rs::testing::OfflineGameRig {
 protected:
-    GameOverTest()
-        : dir(rs::testing::freshDirectory("game-over")),
-          services(dir + "/analytics.log", log),
-          engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
-          capture(log) {
-        services.attach(engine);
-        resetRunFlags();
-        registerGame(engine);
-    }
-    ~GameOverTest() override {
-        resetRunFlags();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    GameOverTest() : OfflineGameRig("game-over") {}
 
     // A returning player's run with `coins` in the wallet, played at `framesPerSecond`.
     void startRun(int coins = 1000, double framesPerSecond = 60) {
@@ -109,12 +90,6 @@ protected:
         return "";
     }
 
-    std::string dir;
-    Log log;
-    MemoryStore store;
-    OfflineServices services;
-    Engine engine;
-    LogCapture capture;
     double fps = 60;
     ContinuationGame* continuation = nullptr;
     MoveMap* map = nullptr;

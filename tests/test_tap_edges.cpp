@@ -3,10 +3,10 @@
 // nothing, and the fade of a scene change.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/player_state.h"
+#include "offline_game_rig.h"
 #include "platform/animation.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -17,29 +17,14 @@
 #include "run/move_map.h"
 #include "run/move_train.h"
 #include "scenes/game.h"
-#include "scratch.h"
 
 namespace rs {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TapEdgesTest : public ::testing::TestWithParam<double> {
+class TapEdgesTest : public ::testing::TestWithParam<double>,
+                     protected rs::testing::OfflineGameRig {
 protected:
-    TapEdgesTest()
-        : dir(rs::testing::freshDirectory("tap-edges")),
-          services(dir + "/analytics.log", log),
-          engine({&store, nullptr, &log, &services.games, &services.ads, &services.analytics}),
-          capture(log) {
-        services.attach(engine);
-        resetRunFlags();
-        registerGame(engine);
-    }
-    ~TapEdgesTest() override {
-        resetRunFlags();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    TapEdgesTest() : OfflineGameRig("tap-edges") {}
 
     double fps() const { return GetParam(); }
     void frames(int n, const FrameInput& input = {}) {
@@ -99,12 +84,6 @@ protected:
         return find("Button coins").findChild("Text")->getComponent<Text>()->text;
     }
 
-    std::string dir;
-    Log log;
-    MemoryStore store;
-    OfflineServices services;
-    Engine engine;
-    LogCapture capture;
     MoveMap* map = nullptr;
     Object* field = nullptr;
 };
