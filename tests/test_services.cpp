@@ -553,32 +553,31 @@ TEST_F(ServicesTest, AProfileThatCannotBeSavedWarnsAndLeavesNoTemporaryFileBehin
             writeFile(path, before);
         else
             fs::create_directories(path);
-        fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (diskFull) {
-                signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = 16;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            LogCapture childCapture(log);
+        // A file size limit stands in for a full disk. It is set in this process, not a forked
+        // child, since the fixture's own profile writer is a thread and a child of a process with
+        // threads may hang; the limit bites on files only, never on the test's output pipe.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        if (diskFull) {
+            rlimit limit = original;
+            limit.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        bool warned = false;
+        {
+            LogCapture profileCapture(log);
             OfflineGamesService games(path, services.faults, log);
             games.attach(engine);
             if (!diskFull) games.signIn(nullptr);
             wait(1);
             games.submitScore("board", 5, "");
             games.flushProfile();
-            bool warned = false;
-            for (auto& [level, line] : childCapture.lines)
+            for (auto& [level, line] : profileCapture.lines)
                 warned |= line.rfind("Cannot save the games profile " + path + ": ", 0) == 0;
-            _exit(warned ? 0 : 1);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no warning; " << status;
+        setrlimit(RLIMIT_FSIZE, &original);
+        EXPECT_TRUE(warned) << "no warning";
         EXPECT_FALSE(fs::exists(path + ".tmp"));
         if (diskFull)
             EXPECT_EQ(readLines(path), (std::vector<std::string>{"player\tAda", "signed_in\t1"}));
