@@ -78,6 +78,16 @@ TEST(ProgramTest, AnUnknownStartingSceneIsRefused) {
     EXPECT_TRUE(run.has("log error: Scene \"Nowhere\" does not exist"));
 }
 
+// A script file that is not there stops the game before it plays.
+TEST(ProgramTest, AScriptFileThatCannotBeReadIsRefused) {
+    std::string dir = scratchDirectory();
+    std::string missing = dir + "/missing-script.txt";
+    auto run = runRailstop(headless(dir, "--script '" + missing + "'"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.has("railstop: cannot read script '" + missing + "'"))
+        << ::testing::PrintToString(run.lines);
+}
+
 TEST(ProgramTest, ScriptErrorsNameTheLineAndStopWithStatusTwo) {
     std::string dir = scratchDirectory();
     auto run = runRailstop(headless(dir), "print scene\nwait soon\nprint scene\n");

@@ -1,5 +1,4 @@
 // Headless front end: no display, no audio device; frames of a fixed duration.
-#include <fstream>
 #include <iostream>
 
 #include "app/autoplay.h"
@@ -26,13 +25,7 @@ int playHeadless(const Options& options, Log& log, FrontEndLog& output) {
         ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
         driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
         if (!game.start(options.scene)) return 2;
-        if (options.script == "-") return driver.run(std::cin);
-        std::ifstream file(options.script);
-        if (!file) {
-            std::cerr << "railstop: cannot read script '" << options.script << "'\n";
-            return 2;
-        }
-        return driver.run(file);
+        return driver.runFile(options.script);
     }
     if (!game.start(options.scene)) return 2;
     // Runs until stopped, or for --at seconds of game time.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -88,6 +90,16 @@ std::optional<std::vector<std::string>> ScriptDriver::split(const std::string& l
         }
     }
     return words;
+}
+
+int ScriptDriver::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin);
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "railstop: cannot read script '" << path << "'\n";
+        return 2;
+    }
+    return run(file);
 }
 
 int ScriptDriver::run(std::istream& script) {

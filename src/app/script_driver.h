@@ -20,6 +20,9 @@ public:
 
     // Runs every line; returns the exit status: 0, or 2 after a script error.
     int run(std::istream& script);
+    // The same for the script file at `path`, or the standard input for "-"; 2 when the file
+    // cannot be read.
+    int runFile(const std::string& path);
     // One line; false when the script should stop (quit, an error, or the game ended).
     bool execute(const std::string& line, int lineNumber);
     int status() const { return status_; }

@@ -1,6 +1,5 @@
 // Window front end: real time (capped per frame), rendering, sound, and minimising pauses.
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -57,13 +56,7 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
     ScriptDriver driver(game, host, std::cout, 1.0 / options.fps);
     driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
     if (!game.start(options.scene)) return 2;
-    if (options.script == "-") return driver.run(std::cin);
-    std::ifstream file(options.script);
-    if (!file) {
-        std::cerr << "railstop: cannot read script '" << options.script << "'\n";
-        return 2;
-    }
-    return driver.run(file);
+    return driver.runFile(options.script);
 }
 
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
