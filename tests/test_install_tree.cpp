@@ -182,7 +182,7 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLibrariesAndTheFont) {
     for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"})
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     std::string dir = testing::scratchDirectory();
-    auto made = runCommand("'" + std::string(CPACK_COMMAND) + "' --config '" + RAILSTOP_BUILD_DIR +
+    auto made = runCommand(std::string("'") + CPACK_COMMAND + "' --config '" + RAILSTOP_BUILD_DIR +
                            "/CPackConfig.cmake' -B '" + dir + "'");
     ASSERT_EQ(made.status, 0) << (made.lines.empty() ? "" : made.lines.back());
     std::string deb;
