@@ -202,8 +202,11 @@ void TriggerContacts::testChanged() {
     for (Pair p : pairs_)
         if (!entries_[p.first].changed && !entries_[p.second].changed) next_.push_back(p);
     for (std::uint32_t index : changed_) testAgainstOthers(index);
-    // Notifications go out in creation order, whatever order the pairs were found in.
-    std::sort(next_.begin(), next_.end());
+    // Notifications go out in creation order, whatever order the pairs were found in. The kept
+    // pairs are in order already and the new ones few: an insertion sort.
+    for (std::size_t i = 1; i < next_.size(); ++i)
+        for (std::size_t j = i; j > 0 && next_[j] < next_[j - 1]; --j)
+            std::swap(next_[j], next_[j - 1]);
 }
 
 TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {
@@ -211,6 +214,8 @@ TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {
 }
 
 void TriggerContacts::collectChanges() {
+    // The usual step: the same pairs as before, each the same way round, and nobody to tell.
+    if (next_ == pairs_) return;
     keysBefore_.clear();
     for (Pair p : pairs_) keysBefore_.push_back(unordered(p));
     std::sort(keysBefore_.begin(), keysBefore_.end());
