@@ -463,7 +463,9 @@ TEST_P(PanelSlide, StopsAtItsPlace) {
     }
     EXPECT_EQ(rect->offsetMin.y, slide->checkPos);
     EXPECT_EQ(rect->offsetMax.y, slide->checkPos + 200);
-    EXPECT_EQ(frames, static_cast<int>(std::ceil((c.distance - 0.5f) / c.step)));
+    // The step is a 60 fps frame's worth, so the slide takes as long at any frame rate.
+    const double designSeconds = (c.distance - 0.5) / c.step / 60.0;
+    EXPECT_NEAR(frames / c.fps, designSeconds, 1.0 / c.fps + 1e-9) << frames << " frames";
     frameAt(c.fps, 60);
     EXPECT_EQ(rect->offsetMin.y, slide->checkPos) << "and stays";
     EXPECT_EQ(rect->offsetMin.x, x) << "never sideways";

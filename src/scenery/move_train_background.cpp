@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "scenery/arriving_train_background.h"
 #include "scenery/day_and_night_change.h"
+#include "scenery/design_frames.h"
 
 namespace rs {
 
@@ -21,7 +22,7 @@ void MoveTrainBackground::update() {
     thisTransform.setPosition(p + (posB - p) * std::min(1.0f, speed * dt));
     const DayAndNightChange* cycle = dayandnightchange.get();
     if (cycle && cycle->Darkens()) {
-        speed += kSpeedUpPerFrame;
+        speed += kSpeedUpPerFrame * designFrames(engine().time().deltaTime);
         thisTransform.setPosition(moveTowards(p, posC, speed * dt));
     }
 }

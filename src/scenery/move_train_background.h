@@ -13,7 +13,7 @@ class MoveTrainBackground : public ComponentOf<MoveTrainBackground> {
 public:
     static constexpr std::string_view kTypeName = "MoveTrainBackground";
     // Added to the pull-away speed every frame while it leaves.
-    static constexpr float kSpeedUpPerFrame = 0.01f;
+    static constexpr float kSpeedUpPerFrame = 0.01f;  // a 60 fps frame's worth; scaled by the frame
 
     float speed = 0.5f;  // the glide factor by day, the pull-away speed at night
     Vec3 posB;           // the stop

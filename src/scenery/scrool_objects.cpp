@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "run/continuation_game.h"
+#include "scenery/design_frames.h"
 
 namespace rs {
 
@@ -26,10 +27,15 @@ void ScroolObjects::update() {
     RectTransform* rect = rec.get();
     if (!rect || arrived()) return;
     float away = checkPos - rect->offsetMin.y;
-    float step = std::min(std::fabs(speed), std::fabs(away));
+    float stride = std::fabs(speed) * designFrames(engine().time().deltaTime);
+    // The last step goes the whole way, so the panel never halts a rounding short of its place.
+    float step = std::fabs(away) - stride < 0.5f ? std::fabs(away) : stride;
     step = away < 0 ? -step : step;
+    // Steps that are not whole numbers would round the two edges apart: the top keeps the height
+    // the panel had.
+    const float height = rect->offsetMax.y - rect->offsetMin.y;
     rect->offsetMin.y += step;
-    rect->offsetMax.y += step;
+    rect->offsetMax.y = rect->offsetMin.y + height;
 }
 
 void ScroolObjects::fields(FieldVisitor& v) {

@@ -1,5 +1,6 @@
-// An interface panel that slides up a fixed step per frame until its bottom offset reaches its
-// place. A panel of the run waits until the lost run is being left.
+// An interface panel that slides up a fixed step per 60 fps frame (the same time at any frame
+// rate) until its bottom offset reaches its place. A panel of the run waits until the lost run is
+// being left.
 #pragma once
 
 #include "platform/component.h"
@@ -12,7 +13,7 @@ class ScroolObjects : public ComponentOf<ScroolObjects> {
 public:
     static constexpr std::string_view kTypeName = "ScroolObjects";
 
-    float speed = 5;         // interface units per frame
+    float speed = 5;         // interface units per frame at 60 fps
     float checkPos = 0;      // the bottom offset at which the panel stops
     bool panelGame = false;  // moves only once the lost run is being left
 
