@@ -36,37 +36,32 @@ const char* storePath() {
     return path;
 }
 
-int killKind() {
-    static int kind = [] {
-        const char* name = std::getenv("RAILSTOP_KILL_CALL");
-        for (int k = 0; name && k < kKinds; ++k)
-            if (std::strcmp(name, kNames[k]) == 0) return k;
-        return -1;
-    }();
-    return kind;
-}
-
-long killAt() {
-    static long at = [] {
-        const char* n = std::getenv("RAILSTOP_KILL_AT");
-        return n ? std::atol(n) : 0L;
-    }();
-    return at;
-}
-
-int failKind() {
-    static int kind = [] {
-        const char* name = std::getenv("RAILSTOP_FAIL_CALL");
-        for (int k = 0; name && k < kKinds; ++k)
-            if (std::strcmp(name, kNames[k]) == 0) return k;
-        return -1;
-    }();
-    return kind;
+// The kind of call a variable names, or -1.
+int kindFrom(const char* variable) {
+    const char* name = std::getenv(variable);
+    for (int k = 0; name && k < kKinds; ++k)
+        if (std::strcmp(name, kNames[k]) == 0) return k;
+    return -1;
 }
 
 long numberFrom(const char* variable, long fallback) {
     const char* n = std::getenv(variable);
     return n ? std::atol(n) : fallback;
+}
+
+int killKind() {
+    static const int kind = kindFrom("RAILSTOP_KILL_CALL");
+    return kind;
+}
+
+long killAt() {
+    static const long at = numberFrom("RAILSTOP_KILL_AT", 0);
+    return at;
+}
+
+int failKind() {
+    static const int kind = kindFrom("RAILSTOP_FAIL_CALL");
+    return kind;
 }
 
 bool isStorePath(const char* path) {
