@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "scenes/game.h"
+#include "tap_input.h"
 
 namespace rs::testing {
 
@@ -45,11 +46,7 @@ public:
     void tap(Object& target) {
         auto point = engine.tapPoint(target);
         ASSERT_TRUE(point.has_value()) << target.name << " is not on screen";
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(1.0 / 60, down);
-        engine.frame(1.0 / 60, up);
+        rs::testing::tapAt(engine, *point, 1.0 / 60);
     }
     Object& find(const std::string& name) {
         Object* o = engine.scene().findAny(name);

@@ -6,6 +6,7 @@
 #include "core/player_state.h"
 #include "game_fixture.h"
 #include "run/controller_score_top.h"
+#include "tap_input.h"
 
 namespace rs::testing {
 
@@ -41,11 +42,7 @@ public:
         if (!o) return false;
         auto point = engine.tapPoint(*o);
         if (!point) return false;
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(dt, down);
-        engine.frame(dt, up);
+        rs::testing::tapAt(engine, *point, dt);
         return true;
     }
     bool active(const std::string& name) {

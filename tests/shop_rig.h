@@ -20,6 +20,7 @@
 #include "shop/controller_cells.h"
 #include "shop/managing_purchases.h"
 #include "shop/scrolling_shop.h"
+#include "tap_input.h"
 #include "ui/errors_all_scene.h"
 
 namespace rs::testing {
@@ -87,11 +88,7 @@ public:
     bool tap(Object& target) {
         auto point = engine.tapPoint(target);
         if (!point || engine.hitTest(*point) != &target) return false;
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(1.0 / fps, down);
-        engine.frame(1.0 / fps, up);
+        rs::testing::tapAt(engine, *point, 1.0 / fps);
         return true;
     }
     bool tapBuy(int n) {

@@ -15,6 +15,7 @@
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "scenes/game.h"
+#include "tap_input.h"
 #include "ui/errors_all_scene.h"
 
 namespace rs {
@@ -54,11 +55,7 @@ protected:
     bool tap(Object& target) {
         auto point = engine.tapPoint(target);
         if (!point || engine.hitTest(*point) != &target) return false;
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(1.0 / fps, down);
-        engine.frame(1.0 / fps, up);
+        rs::testing::tapAt(engine, *point, 1.0 / fps);
         return true;
     }
     // Brakes at once, so the train comes to rest short of the platform, and runs frames until the

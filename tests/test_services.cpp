@@ -23,6 +23,7 @@
 #include "platform/ui.h"
 #include "platform/url_opener.h"
 #include "scratch.h"
+#include "tap_input.h"
 
 namespace rs {
 namespace {
@@ -113,11 +114,7 @@ public:
     void tap(Object& target) {
         auto point = engine.tapPoint(target);
         ASSERT_TRUE(point.has_value()) << target.name;
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(1.0 / 60, down);
-        engine.frame(1.0 / 60, up);
+        rs::testing::tapAt(engine, *point, 1.0 / 60);
     }
     void pressBack() {
         FrameInput back;
