@@ -43,8 +43,8 @@ struct AutoplayedRun : BenchGame {
     void addStaticColliders(int count) {
         for (int i = 0; i < count; ++i) {
             Object& o = engine.scene().create("Static Crate");
-            o.transform().localPosition = {200.0f + static_cast<float>(i % 30) * 3.0f, -40.0f,
-                                           -100.0f + static_cast<float>(i / 30) * 5.0f};
+            o.transform().setLocalPosition({200.0f + static_cast<float>(i % 30) * 3.0f, -40.0f,
+                                            -100.0f + static_cast<float>(i / 30) * 5.0f});
             o.addComponent<BoxCollider>().size = {1, 1, 1};
         }
     }

@@ -34,7 +34,7 @@ public:
                   : cover == Cover::FirstOnly  ? 2.5f
                   : cover == Cover::SecondOnly ? -2.5f
                                                : 100;
-        zone->transform().localPosition = {0, 0, z};
+        zone->transform().setLocalPosition({0, 0, z});
         frames(2);
     }
     // A good or bad stop as the map's braking ends it.
@@ -76,7 +76,7 @@ private:
         auto& zoneBox = zone->addComponent<BoxCollider>();
         zoneBox.isTrigger = true;
         zoneBox.size = {2, 2, 4};
-        zone->transform().localPosition = {0, 0, 100};
+        zone->transform().setLocalPosition({0, 0, 100});
 
         Object& canvasObject = s.create("Canvas");
         canvasObject.addComponent<RectTransform>();
@@ -117,7 +117,7 @@ private:
     }
     Object& checkPoint(Object& trains, const char* name, float z) {
         Object& o = trains.createChild(name);
-        o.transform().localPosition = {0, 0, z};
+        o.transform().setLocalPosition({0, 0, z});
         auto& box = o.addComponent<BoxCollider>();
         box.isTrigger = true;
         box.size = {0.3f, 0.3f, 0.3f};

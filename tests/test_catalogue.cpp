@@ -222,7 +222,7 @@ TEST_F(ElementTemplateTest, NoTwoBoxesOfALookCutIntoEachOther) {
         std::vector<std::pair<const Object*, Extent>> boxes;
         for (Object* part : root.children()) {
             if (!part->getComponent<BoxMesh>()) continue;
-            EXPECT_EQ(part->transform().localRotation, Quat{}) << part->name << " is turned";
+            EXPECT_EQ(part->transform().localRotation(), Quat{}) << part->name << " is turned";
             boxes.emplace_back(part, partExtent(root, *part));
         }
         for (std::size_t a = 0; a < boxes.size(); ++a)

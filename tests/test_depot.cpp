@@ -462,14 +462,14 @@ TEST_P(DepotFrameRateTest, TheSelectedCellGrowsAndTheGridSettlesAlikeAtEveryFram
     ControllerCellCreateTrain& coach = rig.cell(1);
     rig.tapOn(coach.object());
     rig.seconds(0.1);
-    float early = coach.object().transform().localScale.x;
+    float early = coach.object().transform().localScale().x;
     EXPECT_GT(early, 1.2f);
     EXPECT_LT(early, 2.2f);
     rig.seconds(1);
-    EXPECT_NEAR(coach.object().transform().localScale.x, 2.3f, 0.01f);
+    EXPECT_NEAR(coach.object().transform().localScale().x, 2.3f, 0.01f);
     rig.tapExit();
     rig.seconds(1);
-    EXPECT_NEAR(coach.object().transform().localScale.x, 1.0f, 0.01f);
+    EXPECT_NEAR(coach.object().transform().localScale().x, 1.0f, 0.01f);
 
     // Dragged to 300 up, nearer the foot: it settles there.
     Vec2 from = *rig.engine.tapPoint(rig.cell(5).object());

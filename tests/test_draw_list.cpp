@@ -41,9 +41,9 @@ TEST_P(DrawListPlaceTest, OnlyBoxesThatCanShowAreListed) {
     loadScene("View", [&](Engine&, Scene& scene) {
         scene.create("Camera").addComponent<Camera>();
         Object& holder = scene.create("Holder");
-        holder.transform().localPosition = {0, 0, 1};
+        holder.transform().setLocalPosition({0, 0, 1});
         Object& box = holder.createChild("Box");
-        box.transform().localPosition = c.at - Vec3{0, 0, 1};
+        box.transform().setLocalPosition(c.at - Vec3{0, 0, 1});
         box.addComponent<BoxMesh>().size = c.size;
     });
     DrawList list;

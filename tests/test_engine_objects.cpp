@@ -26,32 +26,32 @@ protected:
 
 TEST_F(ObjectsTest, WorldPlacementFollowsParentTurnScaleAndOffset) {
     Object& parent = scene().create("Parent");
-    parent.transform().localPosition = {10, 0, 0};
-    parent.transform().localRotation = Quat::yaw(90);
-    parent.transform().localScale = {2, 2, 2};
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalRotation(Quat::yaw(90));
+    parent.transform().setLocalScale({2, 2, 2});
     Object& child = parent.createChild("Child");
-    child.transform().localPosition = {0, 0, 1};
+    child.transform().setLocalPosition({0, 0, 1});
     // A quarter turn about y takes +z to +x; the scale doubles the offset.
     expectNear(child.transform().position(), {12, 0, 0});
     child.transform().setPosition({10, 5, -4});
-    expectNear(child.transform().localPosition, {2, 2.5f, 0});
+    expectNear(child.transform().localPosition(), {2, 2.5f, 0});
     expectNear(parent.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
 }
 
 TEST_F(ObjectsTest, ReparentingKeepsWorldPlacementOnlyWhenAsked) {
     Object& a = scene().create("A");
-    a.transform().localPosition = {5, 0, 0};
-    a.transform().localRotation = Quat::yaw(180);
+    a.transform().setLocalPosition({5, 0, 0});
+    a.transform().setLocalRotation(Quat::yaw(180));
     Object& kept = scene().create("Kept");
-    kept.transform().localPosition = {1, 2, 3};
+    kept.transform().setLocalPosition({1, 2, 3});
     Object& moved = scene().create("Moved");
-    moved.transform().localPosition = {1, 2, 3};
+    moved.transform().setLocalPosition({1, 2, 3});
 
     kept.setParent(&a, true);
     moved.setParent(&a, false);
     expectNear(kept.transform().position(), {1, 2, 3});
     expectNear(moved.transform().position(), {4, 2, -3});
-    expectNear(moved.transform().localPosition, {1, 2, 3});
+    expectNear(moved.transform().localPosition(), {1, 2, 3});
     ASSERT_EQ(a.children().size(), 2u);
     EXPECT_EQ(a.child(0), &kept);
 

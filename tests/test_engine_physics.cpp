@@ -18,8 +18,8 @@ using testing::Recorder;
 
 WorldBox boxAt(Vec3 center, Vec3 size, float yawDegrees, Engine& engine) {
     Object& o = engine.scene().create("Box");
-    o.transform().localPosition = center;
-    o.transform().localRotation = Quat::yaw(yawDegrees);
+    o.transform().setLocalPosition(center);
+    o.transform().setLocalRotation(Quat::yaw(yawDegrees));
     auto& c = o.addComponent<BoxCollider>();
     c.size = size;
     return c.worldBox();
@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         loadScene("S", [this](Engine&, Scene& s) {
             zone = &s.create("Zone");
-            zone->transform().localRotation = Quat::yaw(90);
+            zone->transform().setLocalRotation(Quat::yaw(90));
             auto& c = zone->addComponent<BoxCollider>();
             c.isTrigger = true;
             c.size = {10, 1, 1};  // turned: 10 long along z
@@ -75,7 +75,7 @@ protected:
             auto& m = mover->addComponent<Recorder>();
             m.label = "mover";
             m.events = &events;
-            mover->transform().localPosition = {0, 0, -20};
+            mover->transform().setLocalPosition({0, 0, -20});
         });
     }
     int countOf(const std::string& e) {
@@ -91,11 +91,11 @@ TEST_F(TriggerTest, EnterAndLeaveOnceEachAsABoxPassesThroughATurnedZone) {
     EXPECT_EQ(countOf("zone:enter"), 0);
     // Along z the turned zone is 10 long: at z = 4.5 the mover is inside it, unturned it would not
     // be.
-    mover->transform().localPosition = {0, 0, 4.5f};
+    mover->transform().setLocalPosition({0, 0, 4.5f});
     frames(3);
     EXPECT_EQ(countOf("zone:enter"), 1);
     EXPECT_EQ(countOf("mover:enter"), 1);
-    mover->transform().localPosition = {0, 0, 20};
+    mover->transform().setLocalPosition({0, 0, 20});
     frames(3);
     EXPECT_EQ(countOf("zone:leave"), 1);
     EXPECT_EQ(countOf("mover:leave"), 1);
@@ -103,7 +103,7 @@ TEST_F(TriggerTest, EnterAndLeaveOnceEachAsABoxPassesThroughATurnedZone) {
 }
 
 TEST_F(TriggerTest, ADisabledColliderLeavesAndNoLongerEnters) {
-    mover->transform().localPosition = {0, 0, 0};
+    mover->transform().setLocalPosition({0, 0, 0});
     frames(3);
     ASSERT_EQ(countOf("zone:enter"), 1);
     mover->getComponent<BoxCollider>()->enabled = false;
@@ -145,7 +145,7 @@ Object& topOf(Object& o) {
 }
 
 void moverAt(Object& mover, Vec3 at) {
-    mover.transform().localPosition = at;
+    mover.transform().setLocalPosition(at);
 }
 
 const StillBoxChange kStillBoxChanges[] = {
@@ -168,26 +168,26 @@ const StillBoxChange kStillBoxChanges[] = {
          moverAt(m, {0, 0, -7});
      },
      [](Object& z, Object&) {
-         z.transform().localScale = {2, 1, 1};
+         z.transform().setLocalScale({2, 1, 1});
      }},
     {"the zone turns onto the mover",
      [](Object&, Object& m) {
          moverAt(m, {4.5f, 0, 0});
      },
-     [](Object& z, Object&) { z.transform().localRotation = Quat::yaw(0); }},
+     [](Object& z, Object&) { z.transform().setLocalRotation(Quat::yaw(0)); }},
     {"the mover's parent carries it in",
      [](Object&, Object& m) {
-         deepUnder(m, 1).transform().localPosition = {0, 0, -20};
+         deepUnder(m, 1).transform().setLocalPosition({0, 0, -20});
      },
      [](Object&, Object& m) {
-         topOf(m).transform().localPosition = {0, 0, 20};
+         topOf(m).transform().setLocalPosition({0, 0, 20});
      }},
     {"a far ancestor carries it in",
      [](Object&, Object& m) {
-         deepUnder(m, 8).transform().localPosition = {0, 0, -20};
+         deepUnder(m, 8).transform().setLocalPosition({0, 0, -20});
      },
      [](Object&, Object& m) {
-         topOf(m).transform().localPosition = {0, 0, 20};
+         topOf(m).transform().setLocalPosition({0, 0, 20});
      }},
     {"the mover is handed to a parent standing in the zone",
      [](Object&, Object& m) {
@@ -195,7 +195,7 @@ const StillBoxChange kStillBoxChanges[] = {
      },
      [](Object&, Object& m) {
          Object& carrier = m.owner().create("Carrier");
-         carrier.transform().localPosition = {0, 0, 20};
+         carrier.transform().setLocalPosition({0, 0, 20});
          m.setParent(&carrier, false);
      }},
     {"the mover wakes up inside the zone",
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, StillBoxTest, ::testing::ValuesIn(kStillBoxCha
                          });
 
 TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
-    mover->transform().localPosition = {0, 0, 0};
+    mover->transform().setLocalPosition({0, 0, 0});
     frames(3);
     ASSERT_EQ(countOf("zone:enter"), 1);
     zone->getComponent<BoxCollider>()->isTrigger = false;
@@ -240,7 +240,7 @@ TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
 }
 
 TEST_F(TriggerTest, StillBoxesThatOverlapAreToldOnce) {
-    mover->transform().localPosition = {0, 0, 0};
+    mover->transform().setLocalPosition({0, 0, 0});
     frames(30);
     EXPECT_EQ(countOf("zone:enter"), 1);
     EXPECT_EQ(countOf("mover:enter"), 1);
@@ -268,7 +268,7 @@ protected:
     }
     Object& addTarget(Scene& s, const char* name, float z) {
         Object& o = s.create(name);
-        o.transform().localPosition = {0, 0, z};
+        o.transform().setLocalPosition({0, 0, z});
         o.addComponent<BoxCollider>().size = {4, 4, 1};
         note(o, name);
         return o;
@@ -355,7 +355,7 @@ TEST_F(TapTest, HiddenScaledAwayOrAnimatingElementsTakeNoTap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Vec3 scale = c.panelScale;
-        panel.transform().localScale = scale;
+        panel.transform().setLocalScale(scale);
         auto* animation = panel.getComponent<Animation>();
         if (!animation) animation = &panel.addComponent<Animation>();
         AnimationClip clip;

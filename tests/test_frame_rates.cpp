@@ -123,11 +123,11 @@ std::vector<float> coupledLayout(double fps) {
     if (!trains) return layout;
     for (auto& element : trains->getComponent<MoveTrain>()->createTrain) {
         EXPECT_FALSE(element->getComponent<ControllerLW>()->move) << element->name;
-        layout.push_back(element->transform().localPosition.z);
+        layout.push_back(element->transform().localPosition().z);
     }
     for (const char* marker : {"Front End", "Back End"})
         if (Object* end = trains->findChild(marker))
-            layout.push_back(end->transform().localPosition.z);
+            layout.push_back(end->transform().localPosition().z);
     return layout;
 }
 

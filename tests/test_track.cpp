@@ -59,7 +59,7 @@ protected:
     void startTrack(const std::function<void(CreateMap&)>& adjust = {}, Vec3 mapMoveAt = {}) {
         engine.registerScene("Track", [mapMoveAt](Engine& e, Scene& scene) {
             Object& map = scene.create("Map Move");
-            map.transform().localPosition = mapMoveAt;
+            map.transform().setLocalPosition(mapMoveAt);
             addTrack(e, scene, map);
         });
         engine.loadSceneNow("Track");
@@ -76,7 +76,10 @@ protected:
     }
     std::vector<Object*> blocks() const { return laid<ChoisePlatform>(); }
     std::vector<Object*> platforms() const { return laid<DestroyObjInZonePlatform>(); }
-    void scroll(float distance) { mapMove->transform().localPosition.z -= distance; }
+    void scroll(float distance) {
+        Transform& t = mapMove->transform();
+        t.setLocalPosition(t.localPosition() - Vec3{0, 0, distance});
+    }
     // Scrolls one block length a frame for `count` frames and returns the blocks laid, in order;
     // those far behind are removed on the way to keep the scene small.
     std::vector<std::string> layBlocks(int count) {
@@ -158,8 +161,8 @@ TEST_F(TrackTest, BlocksStayExactlyOneLengthApartWhileTheMapScrolls) {
     std::vector<Object*> laidBlocks = blocks();
     ASSERT_GE(laidBlocks.size(), 4u);
     for (std::size_t i = 1; i < laidBlocks.size(); ++i)
-        EXPECT_NEAR(laidBlocks[i]->transform().localPosition.z -
-                        laidBlocks[i - 1]->transform().localPosition.z,
+        EXPECT_NEAR(laidBlocks[i]->transform().localPosition().z -
+                        laidBlocks[i - 1]->transform().localPosition().z,
                     30, 1e-3);
     // A block comes as soon as the last one has scrolled below 70, so the last stays above it.
     Vec3 last = laidBlocks.back()->transform().position();
@@ -333,7 +336,7 @@ protected:
         loadScene("Platform", [](Engine&, Scene& scene) {
             // Stands in for Map Move: platforms live under it, away from the origin.
             Object& stand = scene.create("Holder");
-            stand.transform().localPosition = {3, 1, -37};
+            stand.transform().setLocalPosition({3, 1, -37});
         });
         holder = engine.scene().findAny("Holder");
         templates = buildTrackTemplates(engine);
@@ -348,7 +351,7 @@ protected:
     Object& thing(const char* name, const char* tag, Vec3 at, Vec3 size = {1, 1, 1}) {
         Object& o = engine.scene().create(name);
         o.tag = tag;
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         o.addComponent<BoxMesh>().size = size;
         o.addComponent<BoxCollider>().size = size;
         return o;
@@ -357,7 +360,7 @@ protected:
     Object& blockedSpot(Vec3 at) {
         Object& o = engine.scene().create("Blocked Spot");
         o.tag = "Map";
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         o.addComponent<BoxMesh>().size = {2, 1, 2};
         auto& collider = o.addComponent<BoxCollider>();
         collider.size = {2, 1, 2};
@@ -412,7 +415,7 @@ TEST_F(PlatformTest, SceneryInTheWayIsHiddenWhileThePlatformOverlapsIt) {
     EXPECT_FALSE(bush.getComponent<BoxMesh>()->enabled);
     EXPECT_TRUE(farTree.getComponent<BoxMesh>()->enabled);
     // Scrolled past, the bush shows again.
-    holder->transform().localPosition.z -= 30;
+    holder->transform().setLocalPosition(holder->transform().localPosition() - Vec3{0, 0, 30});
     frames(2);
     EXPECT_TRUE(bush.getComponent<BoxMesh>()->enabled);
     EXPECT_NEAR(platform.transform().position().z, -30, 1e-4);
@@ -441,7 +444,7 @@ TEST_F(PlatformTest, TheTrainAndWhatIsMeantToStayAreNeverHidden) {
 TEST_F(PlatformTest, OnlyMapBlocksEnteringTheCleanUpVolumeAreRemoved) {
     Scene& scene = engine.scene();
     Object& volume = scene.create("Destroy all objects");
-    volume.transform().localPosition = {0, 0, -50};
+    volume.transform().setLocalPosition({0, 0, -50});
     auto& trigger = volume.addComponent<BoxCollider>();
     trigger.size = {100, 50, 2};
     trigger.isTrigger = true;
@@ -454,10 +457,10 @@ TEST_F(PlatformTest, OnlyMapBlocksEnteringTheCleanUpVolumeAreRemoved) {
     frames(2);
     ASSERT_TRUE(block && platform && stranger);
     for (Ref<Object> piece : {block, stranger}) {
-        Vec3 at = piece->transform().localPosition;
-        piece->transform().localPosition = {at.x, at.y, -50};
+        Vec3 at = piece->transform().localPosition();
+        piece->transform().setLocalPosition({at.x, at.y, -50});
     }
-    holder->transform().localPosition.z -= 50;
+    holder->transform().setLocalPosition(holder->transform().localPosition() - Vec3{0, 0, 50});
     frames(2);
     EXPECT_FALSE(block);
     EXPECT_FALSE(onBlock);

@@ -154,10 +154,11 @@ TEST_F(TrainTest, TheSavedSlotsAreBuiltInOrderAndCoupleBufferToBuffer) {
         EXPECT_EQ(t.CreateWagon.get(), &element(2));
 
         Object& backMarker = *t.object().findChild("Back End");
-        Vec3 backStart = backMarker.transform().localPosition;
+        Vec3 backStart = backMarker.transform().localPosition();
         physicsFrames(5);
         ASSERT_TRUE(element(2).getComponent<ControllerLW>()->move);
-        EXPECT_EQ(backMarker.transform().localPosition, backStart) << "moved before the last wagon";
+        EXPECT_EQ(backMarker.transform().localPosition(), backStart)
+            << "moved before the last wagon";
 
         physicsFrames(200);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -190,11 +191,11 @@ TEST_F(TrainTest, AnElementLeftBehindInTheMenuIsTurnedWithTheTrain) {
         Quat local = trainRotation.inverse() * element(i).transform().rotation();
         Vec3 forward = local.rotate({0, 0, 1});
         EXPECT_NEAR(forward.z, i == 2 ? -1 : 1, 1e-4f) << i;
-        EXPECT_NEAR(element(i).transform().localPosition.y, -train_layout::kRootAboveRail, 1e-4f);
-        EXPECT_NEAR(element(i).transform().localPosition.x, 0, 1e-3f);
+        EXPECT_NEAR(element(i).transform().localPosition().y, -train_layout::kRootAboveRail, 1e-4f);
+        EXPECT_NEAR(element(i).transform().localPosition().x, 0, 1e-3f);
     }
     // Built on the train's root, then shifted 2 back: the lead's middle stays there.
-    EXPECT_NEAR(element(0).transform().localPosition.z, -2, 1e-3f);
+    EXPECT_NEAR(element(0).transform().localPosition().z, -2, 1e-3f);
 }
 
 TEST_F(TrainTest, ASlotNamingNoTemplateGetsTheStartingElementSoTheTrainStillRuns) {
@@ -399,12 +400,12 @@ TEST_F(TrainTest, AnEndMarkerWithNothingToMeetGivesUpOnce) {
     engine.loadSceneNow("Menu");
     engine.scene().findAny("Wagon_2")->destroy();  // the last wagon is gone before it couples
     Object& back = *train().object().findChild("Back End");
-    Vec3 startLocal = back.transform().localPosition;
+    Vec3 startLocal = back.transform().localPosition();
     physicsFrames(600);
     auto* marker = back.getComponent<SettingLengthTrain>();
     EXPECT_TRUE(marker->stopped());
-    EXPECT_NEAR(length(back.transform().localPosition - startLocal), SettingLengthTrain::kMaxTravel,
-                SettingLengthTrain::kStep + 1e-3f);
+    EXPECT_NEAR(length(back.transform().localPosition() - startLocal),
+                SettingLengthTrain::kMaxTravel, SettingLengthTrain::kStep + 1e-3f);
     int warnings = 0;
     for (auto& [level, line] : capture.lines) warnings += level == LogLevel::Warning;
     EXPECT_EQ(warnings, 1);
@@ -422,7 +423,7 @@ protected:
         store.setString("Wagon_2", c.wagon2);
         engine.registerScene("Depot", [this, at](Engine& e, Scene& s) {
             Object& o = s.create("Standing Train");
-            o.transform().localPosition = at;
+            o.transform().setLocalPosition(at);
             o.addComponent<CreateTrain>().prefabs_locomotives_wagons = elementTemplates(e);
             builder = o.getComponent<CreateTrain>();
         });

@@ -20,14 +20,14 @@ void Controler_Buttons_In_Android::update() {
 void Controler_Buttons_In_Android::press() {
     playOneShot(engine(), Sound);
     if (!onScreen()) return;
-    Vec3& scale = object().transform().localScale;
-    scale = {0.8f, 0.8f, scale.z};
+    Transform& t = object().transform();
+    t.setLocalScale({0.8f, 0.8f, t.localScale().z});
 }
 
 void Controler_Buttons_In_Android::release() {
     if (!onScreen()) return;
-    Vec3& scale = object().transform().localScale;
-    scale = {1, 1, scale.z};
+    Transform& t = object().transform();
+    t.setLocalScale({1, 1, t.localScale().z});
 }
 
 void Controler_Buttons_In_Android::click() {

@@ -55,7 +55,7 @@ void ControllerCellCreateTrain::start() {
         if (Text* label = textRemained.get()) label->object().setActive(true);
     ChangeSprites();
     if (!CellReadyTrainScript && rectTransform) returnPoint = rectTransform->localPosition();
-    startSize = object().transform().localScale;
+    startSize = object().transform().localScale();
 }
 
 void ControllerCellCreateTrain::update() {
@@ -84,8 +84,8 @@ void ControllerCellCreateTrain::place() {
         rect->setLocalPosition(moveCellinMid ? kSelectedPosition : returnPoint);
     Vec3 target = moveCellinMid ? Vec3{kSelectedSize, kSelectedSize, startSize.z} : startSize;
     float t = std::min(1.0f, speed * static_cast<float>(engine().time().deltaTime));
-    Vec3& scale = object().transform().localScale;
-    scale = scale + (target - scale) * t;
+    Vec3 scale = object().transform().localScale();
+    object().transform().setLocalScale(scale + (target - scale) * t);
 }
 
 // While a cell is selected only it, the train's cells, the empty slots and the exit zone take
@@ -114,11 +114,11 @@ void ControllerCellCreateTrain::label() {
 }
 
 void ControllerCellCreateTrain::press() {
-    if (!moveCellinMid) object().transform().localScale = {kPressedSize, kPressedSize, 1};
+    if (!moveCellinMid) object().transform().setLocalScale({kPressedSize, kPressedSize, 1});
 }
 
 void ControllerCellCreateTrain::release() {
-    if (!moveCellinMid) object().transform().localScale = {1, 1, 1};
+    if (!moveCellinMid) object().transform().setLocalScale({1, 1, 1});
 }
 
 Vec3 ControllerCellCreateTrain::worldPosition() const {

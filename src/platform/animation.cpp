@@ -63,11 +63,11 @@ void Animation::apply(const AnimationClip& c, float t) {
                 if (auto* rect = object().getComponent<RectTransform>()) {
                     rect->setAnchoredPosition({v.x, v.y});
                 } else {
-                    object().transform().localPosition = v;
+                    object().transform().setLocalPosition(v);
                 }
                 break;
             case AnimationTrack::Property::Scale:
-                object().transform().localScale = v;
+                object().transform().setLocalScale(v);
                 break;
             case AnimationTrack::Property::Alpha:
                 if (auto* image = object().getComponent<Image>()) image->color.a = v.x;

@@ -113,9 +113,9 @@ void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) 
         addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
     }
     if (auto* text = o.getComponent<Text>(); text && text->enabled && !text->text.empty()) {
-        float fontScale = o.transform().localScale.y;
+        float fontScale = o.transform().localScale().y;
         for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
-            fontScale *= p->transform().localScale.y;
+            fontScale *= p->transform().localScale().y;
         DrawUiItem& item = list.next(DrawUiItem::Kind::Text);
         item.quad.picture = nullptr;  // no picture is kept alive by a text's slot
         item.text.rect = screen;
@@ -201,7 +201,7 @@ const Mat4& Engine::drawWorld(const Object& o) const {
     // Each object's matrix once per list: children reuse their parent's.
     if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
     const Transform& t = o.transform();
-    Mat4 local = Mat4::trs(t.localPosition, t.localRotation, t.localScale);
+    Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
     o.drawWorld_ = o.parent() ? drawWorld(*o.parent()) * local : local;
     o.drawStamp_ = drawStamp_;
     return o.drawWorld_;

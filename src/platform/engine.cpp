@@ -158,9 +158,9 @@ public:
 void copyTree(const Object& original, Object& copy, CopyRemapper& remap) {
     remap.objects[&original] = &copy;
     copy.tag = original.tag;
-    copy.transform().localPosition = original.transform().localPosition;
-    copy.transform().localRotation = original.transform().localRotation;
-    copy.transform().localScale = original.transform().localScale;
+    copy.transform().setLocalPosition(original.transform().localPosition());
+    copy.transform().setLocalRotation(original.transform().localRotation());
+    copy.transform().setLocalScale(original.transform().localScale());
     for (auto& component : original.components()) {
         Component& cloned = copy.attach(component->clone());
         remap.components[component.get()] = &cloned;
@@ -446,7 +446,7 @@ bool inTransition(const Object& o) {
 
 bool scaledToNothing(const Object& o) {
     constexpr float kNothing = 1e-3f;
-    const Vec3& s = o.transform().localScale;
+    const Vec3& s = o.transform().localScale();
     return std::abs(s.x) < kNothing || std::abs(s.y) < kNothing;
 }
 

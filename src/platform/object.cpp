@@ -2,11 +2,40 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/object_list.h"
 
 namespace rs {
+
+namespace {
+
+// A write of what is already there, to the bit, is no change (a zero of the other sign is one).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void Transform::setLocalPosition(Vec3 position) {
+    if (sameBits(position, localPosition_)) return;
+    localPosition_ = position;
+    owner_.placementChanged();
+}
+
+void Transform::setLocalRotation(Quat rotation) {
+    if (sameBits(rotation, localRotation_)) return;
+    localRotation_ = rotation;
+    owner_.placementChanged();
+}
+
+void Transform::setLocalScale(Vec3 scale) {
+    if (sameBits(scale, localScale_)) return;
+    localScale_ = scale;
+    owner_.placementChanged();
+}
 
 Vec3 Transform::position() const {
     return transformPoint({0, 0, 0});
@@ -14,32 +43,32 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     Object* parent = owner_.parent();
-    localPosition = parent ? parent->transform().inverseTransformPoint(world) : world;
+    setLocalPosition(parent ? parent->transform().inverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
     Object* parent = owner_.parent();
-    return parent ? parent->transform().rotation() * localRotation : localRotation;
+    return parent ? parent->transform().rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::setRotation(Quat world) {
     Object* parent = owner_.parent();
-    localRotation = parent ? parent->transform().rotation().inverse() * world : world;
+    setLocalRotation(parent ? parent->transform().rotation().inverse() * world : world);
 }
 
 Vec3 Transform::lossyScale() const {
     Object* parent = owner_.parent();
-    return parent ? scaled(parent->transform().lossyScale(), localScale) : localScale;
+    return parent ? scaled(parent->transform().lossyScale(), localScale_) : localScale_;
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = Mat4::trs(localPosition, localRotation, localScale);
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
     Object* parent = owner_.parent();
     return parent ? parent->transform().localToWorld() * local : local;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = localPosition + localRotation.rotate(scaled(localScale, local));
+    Vec3 p = localPosition_ + localRotation_.rotate(scaled(localScale_, local));
     Object* parent = owner_.parent();
     return parent ? parent->transform().transformPoint(p) : p;
 }
@@ -47,10 +76,10 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Object* parent = owner_.parent();
     Vec3 p = parent ? parent->transform().inverseTransformPoint(world) : world;
-    Vec3 unrotated = localRotation.inverse().rotate(p - localPosition);
+    Vec3 unrotated = localRotation_.inverse().rotate(p - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(unrotated.x, localScale.x), safeDiv(unrotated.y, localScale.y),
-            safeDiv(unrotated.z, localScale.z)};
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
 }
 
 Object::Object(ObjectList& owner, std::string objectName)
@@ -104,9 +133,9 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         transform_.setRotation(worldRotation);
         Vec3 parentScale = parent_ ? parent_->transform().lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        transform_.localScale = {safeDiv(worldScale.x, parentScale.x),
-                                 safeDiv(worldScale.y, parentScale.y),
-                                 safeDiv(worldScale.z, parentScale.z)};
+        transform_.setLocalScale({safeDiv(worldScale.x, parentScale.x),
+                                  safeDiv(worldScale.y, parentScale.y),
+                                  safeDiv(worldScale.z, parentScale.z)});
     }
     if (wasActive != activeInHierarchy())
         if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);

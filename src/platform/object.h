@@ -19,9 +19,14 @@ class Transform {
 public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    // The placement relative to the parent. A write that changes it is reported to the scene,
+    // which is how the trigger contacts learn that something moved.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 position);
+    void setLocalRotation(Quat rotation);
+    void setLocalScale(Vec3 scale);
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -32,10 +37,13 @@ public:
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
     // Turn about the vertical axis by `degrees`, in the object's own frame.
-    void rotateY(float degrees) { localRotation = localRotation * Quat::yaw(degrees); }
+    void rotateY(float degrees) { setLocalRotation(localRotation_ * Quat::yaw(degrees)); }
 
 private:
     Object& owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
 };
 
 class Object {
@@ -115,6 +123,10 @@ private:
     friend class ObjectList;
     friend class Scene;
     friend class Engine;
+    friend class Transform;
+
+    // This object's placement changed: it or something below it may have moved.
+    void placementChanged() {}
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

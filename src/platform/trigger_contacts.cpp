@@ -37,8 +37,9 @@ bool TriggerContacts::placementsMatch(const Entry& entry) {
     for (int level = 0; level < entry.depth; ++level, o = o->parent()) {
         const Placement& p = entry.chain[static_cast<std::size_t>(level)];
         const Transform& t = o->transform();
-        if (p.object != o || !samePlacement(p.position, t.localPosition) ||
-            !samePlacement(p.rotation, t.localRotation) || !samePlacement(p.scale, t.localScale))
+        if (p.object != o || !samePlacement(p.position, t.localPosition()) ||
+            !samePlacement(p.rotation, t.localRotation()) ||
+            !samePlacement(p.scale, t.localScale()))
             return false;
     }
     return o == nullptr;
@@ -53,8 +54,8 @@ void TriggerContacts::record(Entry& entry) {
     const Object* o = &box.object();
     for (; o && level < kChainDepth; ++level, o = o->parent()) {
         const Transform& t = o->transform();
-        entry.chain[static_cast<std::size_t>(level)] = {o, t.localPosition, t.localRotation,
-                                                        t.localScale};
+        entry.chain[static_cast<std::size_t>(level)] = {o, t.localPosition(), t.localRotation(),
+                                                        t.localScale()};
     }
     // Too deep to compare cheaply: computed again at every step.
     entry.depth = o ? -1 : level;

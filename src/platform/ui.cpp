@@ -85,7 +85,7 @@ UiRect RectTransform::unscaledRect() const {
 // A point of this rectangle's unscaled frame, scaled about each pivot up to the canvas: a
 // scaled panel shrinks with everything on it.
 Vec2 RectTransform::mapToCanvas(Vec2 point) const {
-    Vec3 scale = object().transform().localScale;
+    Vec3 scale = object().transform().localScale();
     Vec2 mapped = point;
     if (scale.x != 1 || scale.y != 1) {
         UiRect r = unscaledRect();

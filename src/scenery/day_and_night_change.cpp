@@ -31,7 +31,7 @@ void DayAndNightChange::update() {
     double turn = std::fmod(static_cast<double>(speedDome) * T, 720.0);
     if (turn < 0) turn += 720.0;
     domeAngle_ = static_cast<float>(std::fmod(turn, 360.0));
-    object().transform().localRotation = Quat::yaw(static_cast<float>(turn));
+    object().transform().setLocalRotation(Quat::yaw(static_cast<float>(turn)));
     const float y = static_cast<float>(std::sin(turn * 0.5 * kDegToRad));
     const float absY = std::fabs(y);
 

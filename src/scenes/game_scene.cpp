@@ -59,7 +59,7 @@ void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
 
     // The tap area stands just in front of the camera and covers the whole view.
     Object& tapArea = cam.createChild("Tap Area");
-    tapArea.transform().localPosition = {0, 0, 1};
+    tapArea.transform().setLocalPosition({0, 0, 1});
     auto& collider = tapArea.addComponent<BoxCollider>();
     collider.size = {6, 6, 0.05f};
     collider.isTrigger = true;

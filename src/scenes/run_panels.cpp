@@ -50,7 +50,7 @@ void animateByActivePanel(Object& panel) {
                             {"Hiding", "Shown", "activePanel", true, false},
                             {"Shown", "Hiding", "activePanel", false, false}};
     animator.state = "Hidden";
-    panel.transform().localScale = {0, 0, 1};
+    panel.transform().setLocalScale({0, 0, 1});
 }
 
 template <class T>

@@ -10,8 +10,8 @@ namespace rs::kit {
 Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView) {
     Object& o = list.create("Main Camera");
     o.tag = "MainCamera";
-    o.transform().localPosition = position;
-    o.transform().localRotation = Quat::euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z);
+    o.transform().setLocalPosition(position);
+    o.transform().setLocalRotation(Quat::euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
     auto& cam = o.addComponent<Camera>();
     cam.fieldOfView = fieldOfView;
     cam.background = palette::kSky;
@@ -21,7 +21,7 @@ Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOf
 Object& box(ObjectList& list, std::string name, Object* parent, Vec3 position, Vec3 size,
             Color color) {
     Object& o = list.create(std::move(name), parent);
-    o.transform().localPosition = position;
+    o.transform().setLocalPosition(position);
     auto& mesh = o.addComponent<BoxMesh>();
     mesh.size = size;
     mesh.color = color;

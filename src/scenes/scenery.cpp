@@ -42,7 +42,7 @@ Quat facing(Vec3 direction) {
 
 Light& addSun(Scene& scene) {
     Object& o = scene.create("Sun");
-    o.transform().localRotation = facing(tuning::kSunDirection);
+    o.transform().setLocalRotation(facing(tuning::kSunDirection));
     auto& sun = o.addComponent<Light>();
     sun.kind = Light::Kind::Directional;
     sun.intensity = 1;
@@ -71,8 +71,8 @@ DayAndNightChange& addSkyDome(Scene& scene, Light& sun) {
 void addClouds(Scene& scene, std::span<const tuning::CloudTuning> clouds) {
     for (const tuning::CloudTuning& c : clouds) {
         Object& cloud = scene.create("Cloud");
-        cloud.transform().localPosition = {c.fromMaxX ? c.maxX : c.minX, c.position.y,
-                                           c.position.z};
+        cloud.transform().setLocalPosition(
+            {c.fromMaxX ? c.maxX : c.minX, c.position.y, c.position.z});
         auto& drift = cloud.addComponent<MoveClouds>();
         drift.MinX = c.minX;
         drift.MaxX = c.maxX;
@@ -92,7 +92,7 @@ void addClouds(Scene& scene, std::span<const tuning::CloudTuning> clouds) {
 
 Object& addLantern(ObjectList& list, Object* parent, Vec3 base, bool onMap) {
     Object& post = list.create("Lantern Post", parent);
-    post.transform().localPosition = base;
+    post.transform().setLocalPosition(base);
     const float h = tuning::kLanternHeight;
     kit::box(list, "Pole", &post, {0, h / 2 - 0.15f, 0}, {0.16f, h - 0.3f, 0.16f}, kLanternPost);
     kit::box(list, "Lantern Cap", &post, {0, h + 0.23f, 0}, {0.5f, 0.1f, 0.5f}, kLanternPost);
@@ -168,7 +168,7 @@ Object& backgroundTrainTemplate(Engine& engine) {
     const char* names[] = {"Place Locomotive", "Place Wagon 1", "Place Wagon 2"};
     for (int i = 0; i < 3; ++i) {
         Object& marker = root.createChild(names[i]);
-        marker.transform().localPosition = {cars.x, cars.y, cars.z + tuning::kCarOffsets[i]};
+        marker.transform().setLocalPosition({cars.x, cars.y, cars.z + tuning::kCarOffsets[i]});
         cargo.Pos_for_Create.emplace_back(marker);
     }
     return root;
@@ -176,9 +176,9 @@ Object& backgroundTrainTemplate(Engine& engine) {
 
 void addFarLine(Scene& scene) {
     Object& track = scene.create("Far Track");
-    track.transform().localPosition = {tuning::kFarLineStop.x, tuning::kFarLineStop.y,
-                                       tuning::kFarLineStop.z};
-    track.transform().localRotation = Quat::yaw(Arriving_Train_Background::kYaw);
+    track.transform().setLocalPosition(
+        {tuning::kFarLineStop.x, tuning::kFarLineStop.y, tuning::kFarLineStop.z});
+    track.transform().setLocalRotation(Quat::yaw(Arriving_Train_Background::kYaw));
     kit::box(scene, "Ballast", &track, {0, -0.3f, 0}, {3.2f, 0.3f, 160}, kit::palette::kGravel);
     for (float z = -80; z <= 80; z += 2)
         kit::box(scene, "Sleeper", &track, {0, -0.16f, z}, {2.6f, 0.12f, 0.5f},
@@ -191,7 +191,7 @@ void addBackgroundTrains(Engine& engine, Scene& scene, Object& dome) {
     addFarLine(scene);
     dome.addComponent<Arriving_Train_Background>().TrainPrefab = backgroundTrainTemplate(engine);
     Object& removal = scene.create("DestroyTrain");
-    removal.transform().localPosition = tuning::kFarLineStop + lineHeading() * tuning::kToRemoval;
+    removal.transform().setLocalPosition(tuning::kFarLineStop + lineHeading() * tuning::kToRemoval);
     auto& volume = removal.addComponent<BoxCollider>();
     volume.isTrigger = true;
     volume.center = {0, 1.5f, 0};

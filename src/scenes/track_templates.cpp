@@ -285,7 +285,7 @@ void addBlockedSide(Object& block, ChoisePlatform::side freeSide) {
     float sign = freeSide == ChoisePlatform::Left ? 1.0f : -1.0f;
     Object& spot = block.createChild("Blocked Side");
     spot.tag = "Map";
-    spot.transform().localPosition = besideTrack(sign * (kBlockedFrom + kBlockedTo) / 2, 0.6f, 0);
+    spot.transform().setLocalPosition(besideTrack(sign * (kBlockedFrom + kBlockedTo) / 2, 0.6f, 0));
     auto& collider = spot.addComponent<BoxCollider>();
     collider.size = {kBlockedTo - kBlockedFrom, 1.2f, kBlockLength};
     collider.isTrigger = true;
@@ -344,7 +344,7 @@ void addPlatformLantern(Object& platform, float deckLength) {
 
 void addStoppingZone(Object& platform, float zoneLength) {
     Object& zone = platform.createChild(std::string(kStoppingZoneName));
-    zone.transform().localPosition = {kTrackInPlatform, kZoneHeight / 2 - kDeckHeight - 0.5f, 0};
+    zone.transform().setLocalPosition({kTrackInPlatform, kZoneHeight / 2 - kDeckHeight - 0.5f, 0});
     auto& collider = zone.addComponent<BoxCollider>();
     collider.size = {kZoneWidth, kZoneHeight, zoneLength};
     collider.isTrigger = true;
@@ -405,7 +405,7 @@ void addTrack(Engine& engine, Scene& scene, Object& mapMove) {
     builder.map_move = mapMove;
 
     Object& cleanUp = scene.create("Destroy all objects");
-    cleanUp.transform().localPosition = kCleanUpCenter;
+    cleanUp.transform().setLocalPosition(kCleanUpCenter);
     auto& volume = cleanUp.addComponent<BoxCollider>();
     volume.size = kCleanUpSize;
     volume.isTrigger = true;

@@ -295,7 +295,7 @@ Object& buildElement(Engine& engine, const ColouredModel& entry, const std::stri
     const ModelEntry& model = *entry.model;
     Object& root = engine.templates().add(idColor);
     root.tag = model.element == LW::Locomotive ? "Locomotive" : "Wagon";
-    root.transform().localPosition = {0, kMenuRailTop, 0};
+    root.transform().setLocalPosition({0, kMenuRailTop, 0});
     auto& lw = root.addComponent<ControllerLW>();
     lw.ID = model.id;
     lw.idColor = idColor;
@@ -315,7 +315,7 @@ Object& buildElement(Engine& engine, const ColouredModel& entry, const std::stri
 
 Object& checkPoint(Object& train, const char* name, Vec3 at) {
     Object& o = train.createChild(name);
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     auto& collider = o.addComponent<BoxCollider>();
     collider.isTrigger = true;
     collider.size = {0.4f, 0.4f, 0.4f};
@@ -324,7 +324,7 @@ Object& checkPoint(Object& train, const char* name, Vec3 at) {
 
 void endMarker(Object& train, const char* name, bool front, Vec3 at) {
     Object& o = train.createChild(name);
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     auto& collider = o.addComponent<BoxCollider>();
     collider.isTrigger = true;
     collider.size = {0.3f, 0.3f, 0.1f};
@@ -400,8 +400,8 @@ Object& addTrainToMenu(Engine& engine, Scene& scene) {
 Object& addMenuTrack(Scene& scene) {
     const MenuTrainPath path = menuTrainPath();
     Object& track = scene.create("Menu Track");
-    track.transform().localPosition = {path.wait.x, kMenuRailTop, path.wait.z};
-    track.transform().localRotation = Quat::yaw(CreatePrefabTrain::kYaw);
+    track.transform().setLocalPosition({path.wait.x, kMenuRailTop, path.wait.z});
+    track.transform().setLocalRotation(Quat::yaw(CreatePrefabTrain::kYaw));
     kit::box(scene, "Ballast", &track, {0, -0.3f, 0}, {3.2f, 0.3f, 160}, kit::palette::kGravel);
     for (float z = -80; z <= 80; z += 2)
         kit::box(scene, "Sleeper", &track, {0, -0.16f, z}, {2.6f, 0.12f, 0.5f},

@@ -109,7 +109,7 @@ void AnimationTextError::start() {
     text = object().getComponent<Text>();
     if (text) endcolor = {text->color.r, text->color.g, text->color.b, 0};
     if (!rect) {
-        endcoordinate = object().transform().localPosition.y + height;
+        endcoordinate = object().transform().localPosition().y + height;
         return;
     }
     // It rises towards one screen above where it starts, but no further than the top of the
@@ -133,8 +133,9 @@ void AnimationTextError::update() {
         Vec2 p = rect->anchoredPosition();
         rect->setAnchoredPosition({p.x, p.y + (endcoordinate - p.y) * k});
     } else {
-        Vec3& p = object().transform().localPosition;
+        Vec3 p = object().transform().localPosition();
         p.y += (endcoordinate - p.y) * k;
+        object().transform().setLocalPosition(p);
     }
     if (!label || label->color.a <= 0.1f) object().destroy();
 }

@@ -12,7 +12,7 @@ namespace rs {
 void PanelPopIn::enabledChanged(bool active) {
     if (!active) return;
     elapsed_ = 0;
-    object().transform().localScale = {0, 0, 1};
+    object().transform().setLocalScale({0, 0, 1});
 }
 
 void PanelPopIn::update() {
@@ -20,7 +20,7 @@ void PanelPopIn::update() {
     elapsed_ = std::min(duration, elapsed_ + static_cast<float>(engine().time().deltaTime));
     float t = duration > 0 ? elapsed_ / duration : 1.0f;
     float s = elapsed_ >= duration ? 1.0f : eased(Ease::OutBack, t);
-    object().transform().localScale = {s, s, 1};
+    object().transform().setLocalScale({s, s, 1});
 }
 
 bool PanelPopIn::settled() const {
@@ -37,7 +37,7 @@ bool settledForTaps(const Object& object) {
     for (const Object* o = &object; o; o = o->parent()) {
         auto* pop = o->getComponent<PanelPopIn>();
         if (pop && pop->enabled && !pop->settled()) return false;
-        Vec3 s = o->transform().localScale;
+        Vec3 s = o->transform().localScale();
         if (s.x <= 0 || s.y <= 0) return false;
     }
     return true;
