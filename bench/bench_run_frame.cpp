@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "heap_counter.h"
@@ -20,6 +21,10 @@ void runFrames(benchmark::State& state, int staticColliders, bool draw = false) 
     DrawList list;
     long long frames = 0, allocationFree = 0;
     std::uint64_t allocations = 0;
+    // Each frame's time, from one frame's start to the next's: one clock reading a frame.
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::uint64_t before = heapAllocations();
         run.frame();
@@ -28,6 +33,14 @@ void runFrames(benchmark::State& state, int staticColliders, bool draw = false) 
         allocations += made;
         allocationFree += made == 0;
         ++frames;
+        auto now = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+        last = now;
+    }
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[times.size() * 99 / 100];
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(1LL, frames));
