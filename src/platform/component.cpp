@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::startSequence(Sequence sequence) {
     if (!sequence.valid() || !isActiveAndEnabled()) return;
     Engine& e = engine();
+    e.sequencesBegan();
     sequences_.push_back(std::move(sequence));
     // Starting may start further sequences here, so step by index, not by reference.
     std::size_t index = sequences_.size() - 1;

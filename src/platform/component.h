@@ -51,14 +51,15 @@ public:
     // Data-only components (meshes, colliders, widgets) skip the per-frame passes entirely.
     virtual bool passive() const { return false; }
 
-    // The moments; the order within a frame is documented in engine.h.
-    virtual void awake() {}        // on creation (once the object is first active)
-    virtual void start() {}        // once, before the first update
-    virtual void update() {}       // every frame
-    virtual void fixedUpdate() {}  // every fixed step
-    virtual void lateUpdate() {}   // every frame, after the sequences
-    virtual void gui() {}          // the GUI pass
-    virtual void sceneLoaded() {}  // after a scene has loaded
+    // The moments; the order within a frame is documented in engine.h. The every-frame ones a
+    // class leaves alone note so when first called, and the engine calls them no more.
+    virtual void awake() {}                              // on creation (once the object is active)
+    virtual void start() {}                              // once, before the first update
+    virtual void update() { idle_ |= kIdleUpdate; }      // every frame
+    virtual void fixedUpdate() { idle_ |= kIdleFixed; }  // every fixed step
+    virtual void lateUpdate() { idle_ |= kIdleLate; }    // every frame, after the sequences
+    virtual void gui() { idle_ |= kIdleGui; }            // the GUI pass
+    virtual void sceneLoaded() {}                        // after a scene has loaded
     virtual void triggerEnter(BoxCollider&) {}
     virtual void triggerLeave(BoxCollider&) {}
     virtual void press() {}      // a tap went down over this object
@@ -107,6 +108,9 @@ private:
     friend class ObjectList;
     friend class TriggerContacts;
 
+    // Every-frame moments this component's class does not have.
+    enum : unsigned char { kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4, kIdleGui = 8 };
+
     Object* object_ = nullptr;
     const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
@@ -115,6 +119,7 @@ private:
     bool started_ = false;
     bool lastActive_ = false;
     bool pendingRemoval_ = false;
+    unsigned char idle_ = 0;
 };
 
 // Gives a component its type name and template copy: `class MoveMap : public ComponentOf<MoveMap>`.

@@ -246,28 +246,48 @@ void Engine::frame(double deltaTime, const FrameInput& input) {
     runFixedSteps();
     dispatchInput(input);
     runPosted();
-    forEachActive([](Component& c) { c.update(); });
+    forEachActive(kUpdate, [](Component& c) { c.update(); });
     stepSequences();
     tweens_.step(deltaTime);
-    forEachActive([](Component& c) { c.lateUpdate(); });
-    forEachActive([](Component& c) { c.gui(); });
+    forEachActive(kLateUpdate, [](Component& c) { c.lateUpdate(); });
+    forEachActive(kGui, [](Component& c) { c.gui(); });
     endOfFrame();
     store().betweenFrames(deltaTime);
 }
 
 void Engine::refreshLive() {
-    if (live_.scene == scene_.get() && live_.version == scene_->version()) return;
+    if (live_.scene == scene_.get() && live_.version == scene_->version()) {
+        if (live_.momentsStale) listMoments();
+        return;
+    }
     live_.scene = scene_.get();
     live_.version = scene_->version();
     live_.behaviours.clear();
     live_.colliders.clear();
+    live_.unstarted.clear();
     for (auto& o : scene_->objects_) {
         for (auto& c : o->components_) {
             if (auto* box = componentCast<BoxCollider>(c.get())) live_.colliders.push_back(box);
-            if (!c->passive()) live_.behaviours.push_back(c.get());
+            if (c->passive()) continue;
+            live_.behaviours.push_back(c.get());
+            if (!c->started_) live_.unstarted.push_back(c.get());
         }
     }
     contacts_.adopt(live_.colliders);
+    listMoments();
+    live_.holdersStale = true;
+}
+
+void Engine::listMoments() {
+    live_.momentsStale = false;
+    static constexpr unsigned char kIdle[kMoments] = {Component::kIdleFixed, Component::kIdleUpdate,
+                                                      Component::kIdleLate, Component::kIdleGui};
+    for (int m = 0; m < kMoments; ++m) {
+        std::vector<Component*>& list = live_.moments[m];
+        list.clear();
+        for (Component* c : live_.behaviours)
+            if (!(c->idle_ & kIdle[m])) list.push_back(c);
+    }
 }
 
 bool Engine::callable(const Component& c) {
@@ -276,15 +296,19 @@ bool Engine::callable(const Component& c) {
 }
 
 template <class Call>
-void Engine::forEachActive(Call call) {
+void Engine::forEachActive(int moment, Call call) {
     refreshLive();
     // Components created during the pass wait for the next frame: the list is not rebuilt
     // until the pass is over, and removals only happen at the end of the frame.
-    const std::vector<Component*>& list = live_.behaviours;
+    const std::vector<Component*>& list = live_.moments[moment];
+    const unsigned char idle = static_cast<unsigned char>(1 << moment);
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& c = *list[i];
-        if (c.started_ && callable(c)) call(c);
+        if (!c.started_ || !callable(c)) continue;
+        call(c);
+        // A class without this moment: left out of the list from the next pass on.
+        if (c.idle_ & idle) live_.momentsStale = true;
     }
 }
 
@@ -294,14 +318,17 @@ void Engine::startPending() {
     do {
         refreshLive();
         seen = scene_->version();
-        std::vector<Component*> pending;
-        for (Component* c : live_.behaviours)
+        std::vector<Component*>& pending = starting_;
+        pending.clear();
+        for (Component* c : live_.unstarted)
             if (!c->started_ && c->awoken_ && callable(*c)) pending.push_back(c);
+        if (pending.empty()) continue;
         for (Component* c : pending) {
             if (c->started_ || !callable(*c)) continue;
             c->started_ = true;
             c->start();
         }
+        std::erase_if(live_.unstarted, [](const Component* c) { return c->started_; });
     } while (seen != scene_->version());
 }
 
@@ -311,7 +338,7 @@ void Engine::runFixedSteps() {
     while (time_.fixedAccumulator >= time_.fixedDeltaTime - 1e-9 && steps < 8) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         ++steps;
-        forEachActive([](Component& c) { c.fixedUpdate(); });
+        forEachActive(kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
         detectTriggers();
     }
     // A long stall does not replay its whole backlog.
@@ -344,7 +371,15 @@ void Engine::detectTriggers() {
 
 void Engine::stepSequences() {
     refreshLive();
-    const std::vector<Component*>& list = live_.behaviours;
+    std::vector<Component*>& list = live_.holders;
+    if (live_.holdersStale) {
+        live_.holdersStale = false;
+        list.clear();
+        for (Component* c : live_.behaviours)
+            if (!c->sequences_.empty()) list.push_back(c);
+    }
+    // Sequences begun during the pass wait for the next frame, as they would have anyway: a
+    // sequence has taken its step for the frame it began in.
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& c = *list[i];
@@ -361,6 +396,9 @@ void Engine::stepSequences() {
         if (!sequences.empty())
             std::erase_if(sequences, [](Sequence& s) { return s.done() || s.cancelled(); });
     }
+    // Those left with none are looked at again only once they begin another.
+    if (!live_.holdersStale)
+        std::erase_if(list, [](const Component* c) { return c->sequences_.empty(); });
 }
 
 void Engine::endOfFrame() {

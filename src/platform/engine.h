@@ -167,6 +167,9 @@ public:
     void publishStatics(std::string typeName, StaticFields fields);
     const StaticFields* statics(std::string_view typeName) const;
 
+    // A component began a sequence: the engine looks for sequences to step there too.
+    void sequencesBegan() { live_.holdersStale = true; }
+
     // Live objects in the current scene.
     std::size_t liveObjectCount() const { return scene_->objects().size(); }
     long long nextSerial() { return ++serial_; }
@@ -185,9 +188,10 @@ private:
     void beginDrag(ScrollView& view, Vec2 screen);
     Vec2 canvasPoint(const Object& under, Vec2 screen) const;
     template <class Call>
-    void forEachActive(Call call);
+    void forEachActive(int moment, Call call);
     // The scene's behaviours and colliders in creation order, rebuilt when the scene changes.
     void refreshLive();
+    void listMoments();
     static bool callable(const Component& component);
     void stepSequences();
     void endOfFrame();
@@ -242,12 +246,22 @@ private:
     mutable unsigned long long cameraVersion_ = 0;
     mutable unsigned long long drawStamp_ = 0;  // which display list is being built
     mutable std::vector<Canvas*> drawCanvases_;
+    // The every-frame moments, as indices into LiveLists::moments.
+    enum Moment { kFixedUpdate, kUpdate, kLateUpdate, kGui, kMoments };
     struct LiveLists {
         const Scene* scene = nullptr;
         unsigned long long version = ~0ull;
         std::vector<Component*> behaviours;
         std::vector<BoxCollider*> colliders;
+        // Per moment, the behaviours that may have it (those whose class has it not are left
+        // out once found out), in creation order.
+        std::vector<Component*> moments[kMoments];
+        bool momentsStale = true;
+        std::vector<Component*> unstarted;  // behaviours not started at the last listing
+        std::vector<Component*> holders;    // behaviours with sequences, in creation order
+        bool holdersStale = true;
     } live_;
+    std::vector<Component*> starting_;  // scratch of startPending
 };
 
 }  // namespace rs
