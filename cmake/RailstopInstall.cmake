@@ -1,10 +1,10 @@
 # What `cmake --install` puts where (GNU layout under CMAKE_INSTALL_PREFIX, honouring DESTDIR): the
-# program, its data, the desktop entry, the icons, the AppStream metainfo and the manual page.
-include(GNUInstallDirs)
-
+# program and its window module, its data, the desktop entry, the icons, the AppStream metainfo, the
+# copyright file and the manual page.
 set(RAILSTOP_DIST ${CMAKE_SOURCE_DIR}/dist/linux)
 
 install(TARGETS railstop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS railstop_window LIBRARY DESTINATION ${RAILSTOP_WINDOW_MODULE_DIR})
 
 # The font is a link to the system's copy (see RailstopData.cmake); install keeps it a link.
 install(DIRECTORY ${RAILSTOP_BUILD_DATA_DIR}/fonts DESTINATION ${CMAKE_INSTALL_DATADIR}/railstop)
@@ -13,6 +13,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/data)
 endif()
 
 install(FILES ${RAILSTOP_DIST}/railstop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The copyright file (machine-readable, as Debian wants it); docdir is share/doc/railstop.
+install(FILES ${RAILSTOP_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 configure_file(${RAILSTOP_DIST}/io.github.railstop.Railstop.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/io.github.railstop.Railstop.metainfo.xml @ONLY)

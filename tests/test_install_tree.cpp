@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -56,7 +57,9 @@ protected:
 TEST_F(InstallTree, HoldsTheProgramItsDataAndItsDesktopFiles) {
     std::set<std::string> expected = {
         "usr/bin/railstop",
+        "usr/" RAILSTOP_WINDOW_MODULE_DIR "/railstop-window.so",
         "usr/share/applications/railstop.desktop",
+        "usr/share/doc/railstop/copyright",
         "usr/share/metainfo/io.github.railstop.Railstop.metainfo.xml",
         "usr/share/railstop/fonts/DejaVuSans-Bold.ttf",
     };
@@ -104,6 +107,50 @@ TEST_F(InstallTree, TheMetainfoDescribesTheGameAndShowsAScreenshot) {
         ++shots;
     }
     EXPECT_GE(shots, 1);
+}
+
+// Paragraphs of a Debian control-style file: fields by name, continuation lines joined.
+std::vector<std::map<std::string, std::string>> paragraphsOf(const std::string& text) {
+    std::vector<std::map<std::string, std::string>> out(1);
+    std::istringstream lines(text);
+    std::string field;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            if (!out.back().empty()) out.emplace_back();
+        } else if (line[0] == ' ') {
+            out.back()[field].append("\n").append(line, 1);
+        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+            field = line.substr(0, colon);
+            out.back()[field] = line.substr(colon + 1);
+        } else {
+            ADD_FAILURE() << "not a field: " << line;
+        }
+    }
+    if (out.back().empty()) out.pop_back();
+    return out;
+}
+
+// Debian's machine-readable form: a header, then file paragraphs whose licences all have a text.
+TEST_F(InstallTree, TheCopyrightFileIsMachineReadable) {
+    auto paragraphs = paragraphsOf(readText(usr("share/doc/railstop/copyright")));
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0]["Format"],
+              " https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_EQ(paragraphs[1]["Files"], " *");
+    std::set<std::string> named, written;
+    for (size_t i = 1; i < paragraphs.size(); ++i) {
+        auto& paragraph = paragraphs[i];
+        std::string license = paragraph["License"];
+        ASSERT_FALSE(license.empty()) << "paragraph " << i << " has no License";
+        std::string name = license.substr(0, license.find('\n'));
+        if (paragraph.count("Files")) {
+            EXPECT_NE(paragraph["Copyright"], "") << "paragraph " << i;
+            named.insert(name);
+        }
+        if (license.find('\n') != std::string::npos) written.insert(name);
+    }
+    for (const auto& name : named) EXPECT_TRUE(written.count(name)) << name << " has no text";
+    EXPECT_NE(paragraphs[1]["Copyright"].find("2026 the Railstop developers"), std::string::npos);
 }
 
 TEST_F(InstallTree, EveryIconIsItsSizeWithTheLocomotiveOnAClearGround) {
@@ -161,6 +208,7 @@ TEST_F(InstallTree, PassesTheDesktopValidators) {
     if (!ran) GTEST_SKIP() << "neither desktop-file-validate nor appstreamcli is installed";
 }
 
+// The installed program opens its window through the installed module and finds its font.
 TEST_F(InstallTree, TheInstalledGameFindsItsFontAndSavesOnlyInThePlayersDirectory) {
     std::set<std::string> before = treeOf(root());
     std::string home = scratch + "/home";
@@ -170,7 +218,8 @@ TEST_F(InstallTree, TheInstalledGameFindsItsFontAndSavesOnlyInThePlayersDirector
                           "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
                           "SDL_FRAMEBUFFER_ACCELERATION=0 '" +
                           usr("bin/railstop").string() + "' --mute --at 0.2");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.front());
+    EXPECT_TRUE(run.has("log info: renderer: software"));
     EXPECT_EQ(run.first("log error"), "");
     EXPECT_EQ(run.first("log warning"), "");
     EXPECT_TRUE(fs::is_regular_file(home + "/data/railstop/settings.db"));
@@ -199,7 +248,8 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLibrariesAndTheFont) {
     std::string listing;
     for (const auto& line : contents.lines) listing += line + "\n";
     for (const char* file :
-         {" ./usr/bin/railstop\n", " ./usr/share/applications/railstop.desktop\n",
+         {" ./usr/bin/railstop\n", " ./usr/" RAILSTOP_WINDOW_MODULE_DIR "/railstop-window.so\n",
+          " ./usr/share/doc/railstop/copyright\n", " ./usr/share/applications/railstop.desktop\n",
           " ./usr/share/icons/hicolor/48x48/apps/railstop.png\n",
           " ./usr/share/railstop/fonts/DejaVuSans-Bold.ttf -> "})
         EXPECT_NE(listing.find(file), std::string::npos) << file;

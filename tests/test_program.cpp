@@ -51,6 +51,7 @@ TEST(ProgramTest, AGameWithoutItsFontSaysWhereItLookedAndPlaysOn) {
     std::string dir = scratchDirectory();
     std::filesystem::create_directories(dir + "/bin");
     std::filesystem::copy_file(RAILSTOP_BINARY, dir + "/bin/railstop");
+    std::filesystem::copy_file(RAILSTOP_WINDOW_MODULE_FILE, dir + "/bin/railstop-window.so");
     auto run = runCommand(inWindow(dir + "/bin/railstop", dir));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(

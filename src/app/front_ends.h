@@ -7,7 +7,8 @@ namespace rs {
 
 class Log;
 
-// Both return the process's exit status.
+// Both return the process's exit status. runWindow is in the window module (app/window_module.h):
+// only that module links SDL.
 int runHeadless(const Options& options, Log& log);
 int runWindow(const Options& options, Log& log);
 

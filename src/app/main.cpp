@@ -1,8 +1,10 @@
-// railstop: the train game, in a window or headless.
+// railstop: the train game, in a window or headless. The window front end is a module loaded
+// only when a window opens (app/window_module.h).
 #include <iostream>
 
 #include "app/front_ends.h"
 #include "app/options.h"
+#include "app/window_module.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
         std::cout << "railstop " << RAILSTOP_VERSION << '\n';
         return 0;
     }
+    if (!options.headless) return rs::runWindowModule(argc, argv, std::cerr);
     rs::Log log;
-    return options.headless ? rs::runHeadless(options, log) : rs::runWindow(options, log);
+    return rs::runHeadless(options, log);
 }
