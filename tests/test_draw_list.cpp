@@ -1,10 +1,14 @@
 // The display list the engine builds: boxes that cannot show are left out, the others are kept
-// with the same matrix as the transforms give.
+// with the same matrix as the transforms give; an outlined text comes with its rim under it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine_fixture.h"
 #include "platform/camera.h"
 #include "platform/mesh.h"
+#include "platform/ui.h"
 
 namespace rs {
 namespace {
@@ -60,6 +64,97 @@ TEST_P(DrawListPlaceTest, OnlyBoxesThatCanShowAreListed) {
 
 INSTANTIATE_TEST_SUITE_P(Places, DrawListPlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const ::testing::TestParamInfo<BoxPlace>& param) {
+                             std::string name;
+                             for (const char* p = param.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+// An outlined text on a 1080x1920 canvas over the default 540x960 screen (half a pixel a unit),
+// scaled by its parent as a popping panel would be.
+struct RimCase {
+    const char* what;
+    float textAlpha, rimAlpha, rimWidth, parentScale;
+    bool rimmed;
+};
+
+void PrintTo(const RimCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const RimCase kRims[] = {
+    {"opaque", 1, 1, 4, 1, true},
+    {"half faded", 0.5f, 1, 4, 1, true},
+    {"nearly gone", 0.1f, 1, 4, 1, true},
+    {"a half-clear rim", 1, 0.5f, 4, 1, true},
+    {"on a panel at half size", 1, 1, 4, 0.5f, true},
+    {"wholly faded text", 0, 1, 4, 1, false},
+    {"a clear rim", 1, 0, 4, 1, false},
+    {"no width", 1, 1, 0, 1, false},
+};
+
+class DrawListRimTest : public ::testing::TestWithParam<RimCase>, public EngineFixture {};
+
+TEST_P(DrawListRimTest, TheRimLiesUnderTheTextAllAroundItAndFadesWithIt) {
+    const RimCase& c = GetParam();
+    const Color red{0.9f, 0.2f, 0.1f, c.textAlpha};
+    loadScene("Rim", [&](Engine&, Scene& scene) {
+        Object& root = scene.create("Canvas");
+        root.addComponent<Canvas>();
+        root.addComponent<RectTransform>();
+        Object& panel = root.createChild("Panel");
+        panel.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {1000, 400});
+        panel.transform().setLocalScale({c.parentScale, c.parentScale, 1});
+        Object& label = panel.createChild("Label");
+        label.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {1000, 130});
+        auto& text = label.addComponent<Text>();
+        text.text = "NEED COINS";
+        text.fontSize = 60;
+        text.color = red;
+        auto& rim = label.addComponent<Outline>();
+        rim.color = {0.1f, 0, 0, c.rimAlpha};
+        rim.width = c.rimWidth;
+    });
+    DrawList list;
+    engine.buildDrawList(list);
+    ASSERT_FALSE(list.ui.empty());
+    const DrawText& text = list.ui.back().text;
+    ASSERT_EQ(list.ui.back().kind, DrawUiItem::Kind::Text);
+    EXPECT_EQ(text.color, red);
+    EXPECT_FLOAT_EQ(text.pixelSize, 60 * 0.5f * c.parentScale);
+    if (!c.rimmed) {
+        EXPECT_EQ(list.ui.size(), 1u);
+        return;
+    }
+    ASSERT_EQ(list.ui.size(), 9u);
+    float shift = c.rimWidth * 0.5f * c.parentScale;
+    float clear = 1;  // how much of the background the copies let through where they all overlap
+    float left = 0, right = 0, up = 0, down = 0;
+    for (std::size_t i = 0; i + 1 < list.ui.size(); ++i) {
+        const DrawText& copy = list.ui[i].text;
+        ASSERT_EQ(list.ui[i].kind, DrawUiItem::Kind::Text);
+        EXPECT_EQ(copy.text, text.text);
+        EXPECT_EQ(copy.pixelSize, text.pixelSize);
+        EXPECT_EQ(copy.rect.w, text.rect.w);
+        EXPECT_EQ(copy.rect.h, text.rect.h);
+        float dx = copy.rect.x - text.rect.x, dy = copy.rect.y - text.rect.y;
+        EXPECT_NEAR(std::hypot(dx, dy), shift, 1e-3f) << "copy " << i;
+        left = std::min(left, dx);
+        right = std::max(right, dx);
+        up = std::min(up, dy);
+        down = std::max(down, dy);
+        EXPECT_FLOAT_EQ(copy.color.r, 0.1f);
+        clear *= 1 - copy.color.a;
+    }
+    EXPECT_NEAR(left, -shift, 1e-3f);
+    EXPECT_NEAR(right, shift, 1e-3f);
+    EXPECT_NEAR(up, -shift, 1e-3f);
+    EXPECT_NEAR(down, shift, 1e-3f);
+    EXPECT_NEAR(1 - clear, c.textAlpha * c.rimAlpha, 1e-4f) << "the rim as a whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims),
+                         [](const ::testing::TestParamInfo<RimCase>& param) {
                              std::string name;
                              for (const char* p = param.param.what; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;

@@ -92,6 +92,48 @@ void addQuad(UiWriter& ui, ScreenRect rect, Color color, const std::string& spri
     quad.picture = picture;
 }
 
+void addTextItem(UiWriter& list, const Text& text, ScreenRect rect, Color color, float pixelSize) {
+    DrawUiItem& item = list.next(DrawUiItem::Kind::Text);
+    item.quad.picture = nullptr;  // no picture is kept alive by a text's slot
+    item.text.rect = rect;
+    item.text.text = text.text;
+    item.text.color = color;
+    item.text.pixelSize = pixelSize;
+    item.text.align = text.alignment;
+}
+
+// The rim: the text again in the outline's colour, shifted each way around it, under the text.
+// The copies overlap, so each is fainter than the rim they make together, which is as opaque as
+// the text times the outline's own alpha.
+void addOutline(UiWriter& list, const Text& text, const Outline& outline, ScreenRect rect,
+                float pixelSize, float shift) {
+    constexpr int kCopies = 8;
+    constexpr float kDiagonal = 0.7071068f;
+    constexpr Vec2 kWays[kCopies] = {
+        {1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+        {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+    float together = std::clamp(outline.color.a * text.color.a, 0.0f, 1.0f);
+    if (together <= 0 || shift <= 0) return;
+    Color color = outline.color;
+    color.a = 1 - std::pow(1 - together, 1.0f / kCopies);
+    for (Vec2 way : kWays) {
+        ScreenRect at = rect;
+        at.x += way.x * shift;
+        at.y += way.y * shift;
+        addTextItem(list, text, at, color, pixelSize);
+    }
+}
+
+void addText(UiWriter& list, const Object& o, const Text& text, ScreenRect screen, float scale) {
+    float fontScale = o.transform().localScale().y;
+    for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
+        fontScale *= p->transform().localScale().y;
+    float pixelSize = text.fontSize * scale * fontScale;
+    if (auto* outline = o.getComponent<Outline>(); outline && outline->enabled)
+        addOutline(list, text, *outline, screen, pixelSize, outline->width * scale * fontScale);
+    addTextItem(list, text, screen, text.color, pixelSize);
+}
+
 void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) {
     auto* rect = o.getComponent<RectTransform>();
     if (!rect) return;
@@ -112,18 +154,8 @@ void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) 
         handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
         addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
     }
-    if (auto* text = o.getComponent<Text>(); text && text->enabled && !text->text.empty()) {
-        float fontScale = o.transform().localScale().y;
-        for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
-            fontScale *= p->transform().localScale().y;
-        DrawUiItem& item = list.next(DrawUiItem::Kind::Text);
-        item.quad.picture = nullptr;  // no picture is kept alive by a text's slot
-        item.text.rect = screen;
-        item.text.text = text->text;
-        item.text.color = text->color;
-        item.text.pixelSize = text->fontSize * scale * fontScale;
-        item.text.align = text->alignment;
-    }
+    if (auto* text = o.getComponent<Text>(); text && text->enabled && !text->text.empty())
+        addText(list, o, *text, screen, scale);
 }
 
 void addTree(UiWriter& list, const Object& o, float scale, int screenHeight) {

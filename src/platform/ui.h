@@ -98,6 +98,20 @@ public:
     }
 };
 
+// A dark (or light) rim around the letters of the Text on the same object, so that it reads over
+// any background. It fades with the text: the rim is as opaque as the text times its own alpha.
+class Outline : public ComponentOf<Outline> {
+public:
+    static constexpr std::string_view kTypeName = "Outline";
+    bool passive() const override { return true; }
+    Color color{0, 0, 0, 1};
+    float width = 4;  // canvas units at the text's own scale
+    void fields(FieldVisitor& v) override {
+        v.field("width", width);
+        v.field("alpha", color.a);
+    }
+};
+
 class Slider : public ComponentOf<Slider> {
 public:
     static constexpr std::string_view kTypeName = "Slider";

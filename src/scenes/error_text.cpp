@@ -2,6 +2,7 @@
 #include "scenes/error_text.h"
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "scenes/scene_kit.h"
 #include "ui/errors_all_scene.h"
 
@@ -9,7 +10,12 @@ namespace rs {
 
 namespace {
 constexpr Color kErrorRed{0.92f, 0.18f, 0.14f, 1};
-}
+// A near-black rim, so that the red reads over the blue cells, the yellow headers and the sky.
+constexpr Color kErrorRim{0.08f, 0.02f, 0.02f, 1};
+constexpr float kErrorRimWidth = 5;
+// Small enough for the longest refusal, "NEED 3 LEVEL PLATFORMS", to keep to one line.
+constexpr float kErrorFontSize = 62;
+}  // namespace
 
 Object& errorTextTemplate(Engine& engine) {
     const std::string name = "Text Error";
@@ -18,8 +24,11 @@ Object& errorTextTemplate(Engine& engine) {
     // Where the run shows its refusals: across the middle of the screen, a little above it.
     root.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 260}, {1000, 130});
     auto& label = root.addComponent<Text>();
-    label.fontSize = 72;
+    label.fontSize = kErrorFontSize;
     label.color = kErrorRed;
+    auto& rim = root.addComponent<Outline>();
+    rim.color = kErrorRim;
+    rim.width = kErrorRimWidth;
     root.addComponent<AnimationTextError>().speed = 1.5f;
     return root;
 }
