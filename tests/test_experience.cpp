@@ -85,7 +85,7 @@ TEST_P(ExperienceTest, ThePointThatCompletesTheBarRaisesTheLevelAndOpensItsRewar
     EXPECT_EQ(menu.coins(), coins + 150);
     EXPECT_FALSE(menu.active("Button Play"));
     EXPECT_TRUE(menu.tapOn("Button Ok (New Level)"));
-    menu.step();
+    menu.waitFor(0.3);  // the panel shrinks away
     EXPECT_FALSE(menu.active("Panel New Level"));
     EXPECT_TRUE(menu.active("Button Play"));
 }

@@ -64,16 +64,17 @@ TEST(ProgressScriptTest, TheSameSeedFliesTheSameIconsAndGivesTheSameSession) {
 }
 
 TEST(ProgressScriptTest, TwoDaysInARowGrantTheFirstRewardsAndASecondVisitNothing) {
-    auto run = play("set int LevelPlayer 6\nset str 6 Open\nwait 1.3\n" + kReopen +
-                        "print active \"Panel Daily Reward\"\nprint text \"Text Day\"\n"
-                        "print int money_all\nwait 0.5\ntap \"Button Ok (Daily Reward)\"\n"
-                        "print active \"Panel Daily Reward\"\nprint active \"Button Play\"\n"
-                        "set date 2026-03-06T09:30\n" +
-                        kReopen +
-                        "print text \"Text Day\"\nprint int NumDay\nprint int money_all\n"
-                        "wait 0.5\ntap \"Button Ok (Daily Reward)\"\n" +
-                        kReopen + "print active \"Panel Daily Reward\"\nprint int money_all\n",
-                    "--date 2026-03-05T18:00");
+    auto run =
+        play("set int LevelPlayer 6\nset str 6 Open\nwait 1.3\n" + kReopen +
+                 "print active \"Panel Daily Reward\"\nprint text \"Text Day\"\n"
+                 "print int money_all\nwait 0.5\ntap \"Button Ok (Daily Reward)\"\nwait 0.3\n"
+                 "print active \"Panel Daily Reward\"\nprint active \"Button Play\"\n"
+                 "set date 2026-03-06T09:30\n" +
+                 kReopen +
+                 "print text \"Text Day\"\nprint int NumDay\nprint int money_all\n"
+                 "wait 0.5\ntap \"Button Ok (Daily Reward)\"\n" +
+                 kReopen + "print active \"Panel Daily Reward\"\nprint int money_all\n",
+             "--date 2026-03-05T18:00");
     ASSERT_EQ(run.status, 0);
     std::vector<std::string> want = {"active \"Panel Daily Reward\" true",
                                      "text \"Text Day\" \"Day 1\"",
@@ -100,7 +101,7 @@ TEST(ProgressScriptTest, ADailyAndALevelPanelDueTogetherShowOneAfterTheOther) {
                  "print active \"Button Play\"\nwait 0.5\n"
                  "tap \"Button Ok (Daily Reward)\"\nprint active \"Panel New Level\"\n"
                  "print active \"Button Play\"\nwait 0.5\ntap \"Button Ok (New Level)\"\n"
-                 "frames 1\nprint active \"Panel New Level\"\nprint active \"Button Play\"\n",
+                 "wait 0.3\nprint active \"Panel New Level\"\nprint active \"Button Play\"\n",
              "--date 2026-03-05");
     ASSERT_EQ(run.status, 0);
     std::vector<std::string> want = {

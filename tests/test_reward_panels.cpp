@@ -16,6 +16,10 @@ namespace {
 
 using testing::ProgressMenu;
 
+// Long enough for a closed reward panel to have shrunk away (a quarter of a second) at any frame
+// rate.
+constexpr double kShrunk = 0.3;
+
 LevelRewardCell reward(int level, cell_distribution kind, int coins, std::string description) {
     LevelRewardCell c;
     c.level = level;
@@ -57,9 +61,30 @@ TEST_F(LevelRewardTest, TwoEntriesOfALevelAreBothGrantedAndEachShowsOnItsTurn) {
     EXPECT_EQ(menu.textOf("Text Level Description"), "second");
     EXPECT_FALSE(menu.active("Button Play"));
     ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
-    menu.step();
+    menu.waitFor(kShrunk);
     EXPECT_FALSE(menu.active("Panel New Level"));
     EXPECT_TRUE(menu.active("Button Play"));
+}
+
+// Closing a panel that the queue holds again right behind itself: it does not shrink away with
+// the next reward already on it, but pops in anew from nothing with it.
+TEST_F(LevelRewardTest, APanelQueuedRightBehindItselfPopsInAnewWithTheNextReward) {
+    menu.open();
+    levels().cells = {reward(3, cell_distribution::coins, 40, "first"),
+                      reward(3, cell_distribution::coins, 60, "second")};
+    menu.store.setString("3", "");
+    levels().CheckLevel();
+    menu.waitFor(0.5);
+    Object& card = *menu.engine.scene().findAny("Panel New Level")->findChild("Card");
+    ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
+    EXPECT_EQ(menu.textOf("Text Level Description"), "second");
+    float scale = card.transform().localScale().x;
+    EXPECT_LT(scale, 0.5f) << "starts again from nothing";
+    menu.step();
+    EXPECT_GT(card.transform().localScale().x, scale) << "and grows";
+    menu.waitFor(0.5);
+    EXPECT_TRUE(menu.active("Panel New Level"));
+    EXPECT_EQ(card.transform().localScale().x, 1.0f);
 }
 
 TEST_F(LevelRewardTest, ALevelsRewardIsGrantedOnceAndNeverAtTheTopLevel) {
@@ -161,7 +186,7 @@ TEST_F(DailyRewardTest, TheFirstRewardAtLevelSixIsDayOneAndASecondVisitGrantsNot
     menu.step();
     EXPECT_FALSE(menu.active("Button Play"));
     closeDaily();
-    menu.step();
+    menu.waitFor(kShrunk);
     EXPECT_FALSE(menu.active("Panel Daily Reward"));
     EXPECT_TRUE(menu.active("Button Play"));
     coins = menu.coins();
@@ -251,12 +276,13 @@ TEST(BothPanelsTest, DailyAndLevelPanelsShowOneAfterTheOtherAndPlayReturnsAfterB
     EXPECT_FALSE(menu.active("Button Play"));
     menu.waitFor(0.5);
     ASSERT_TRUE(menu.tapOn("Button Ok (Daily Reward)"));
-    EXPECT_FALSE(menu.active("Panel Daily Reward"));
     EXPECT_TRUE(menu.active("Panel New Level"));
+    menu.waitFor(kShrunk);
+    EXPECT_FALSE(menu.active("Panel Daily Reward"));
     menu.waitFor(0.5);
     EXPECT_FALSE(menu.active("Button Play"));
     ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
-    menu.step();
+    menu.waitFor(kShrunk);
     EXPECT_FALSE(menu.active("Panel New Level"));
     EXPECT_TRUE(menu.active("Button Play"));
 }
@@ -280,11 +306,85 @@ TEST_P(PopInTapTest, AnOkTappedBeforeItsPanelHasPoppedInDoesNothing) {
     menu.waitFor(1.5);
     EXPECT_EQ(menu.engine.scene().name(), "Menu") << "the shade takes the tap";
     ASSERT_TRUE(menu.tapOn("Button Ok (Daily Reward)"));
+    menu.waitFor(kShrunk);
     EXPECT_FALSE(menu.active("Panel Daily Reward"));
     EXPECT_FALSE(menu.the<ActivationPanels>().CheckArray() && menu.active("Panel New Level"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, PopInTapTest, ::testing::Values(30, 60, 144));
+
+// OK pressed: the card shrinks evenly to nothing and its shade fades, and only then is the panel
+// hidden, its shade's alpha back for the next time. Neither a second tap on the OK in the very
+// next frame nor one on a menu button behind the shade does anything meanwhile.
+class ShrinkTapTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShrinkTapTest, AClosedPanelShrinksAwayAndNothingOnOrBehindItTakesATap) {
+    const int fps = GetParam();
+    ProgressMenu menu(fps);
+    menu.setSave(6, 0, 140);
+    menu.store.setString("6", "Open");
+    menu.open();
+    menu.waitFor(0.5);
+    Object* panel = menu.engine.scene().findAny("Panel Daily Reward");
+    ASSERT_NE(panel, nullptr);
+    Object* card = panel->findChild("Card");
+    ASSERT_NE(card, nullptr);
+    Image& shade = *panel->getComponent<Image>();
+    const float shadeAlpha = shade.color.a;
+    ASSERT_EQ(card->transform().localScale().x, 1.0f);
+
+    ASSERT_TRUE(menu.tapOn("Button Ok (Daily Reward)"));
+    EXPECT_EQ(menu.capture.count("On panel 3"), 1);
+    EXPECT_TRUE(panel->activeSelf()) << "still on the screen, shrinking";
+    ASSERT_TRUE(menu.tapOn("Button Ok (Daily Reward)"));
+    ASSERT_TRUE(menu.tapOn("Button Depot"));
+    EXPECT_EQ(menu.capture.count("On panel 3"), 1) << "closed once";
+
+    float scale = card->transform().localScale().x, alpha = shade.color.a;
+    int frames = 4;  // the three taps so far
+    while (panel->activeSelf() && frames < fps) {
+        EXPECT_LT(card->transform().localScale().x, 1.0f);
+        EXPECT_GT(card->transform().localScale().x, 0.0f);
+        EXPECT_LT(shade.color.a, shadeAlpha);
+        menu.step();
+        ++frames;
+        if (!panel->activeSelf()) break;
+        EXPECT_LT(card->transform().localScale().x, scale) << "frame " << frames;
+        EXPECT_LT(shade.color.a, alpha) << "frame " << frames;
+        scale = card->transform().localScale().x;
+        alpha = shade.color.a;
+    }
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_NEAR(frames / double(fps), 0.25, 1.5 / fps) << "a quarter of a second";
+    EXPECT_FLOAT_EQ(shade.color.a, shadeAlpha);
+    EXPECT_TRUE(menu.active("Button Play"));
+    menu.waitFor(1.5);
+    EXPECT_EQ(menu.engine.scene().name(), "Menu") << "the shade took the tap on Depot";
+}
+
+// The daily panel shrinks away while the level's panel pops in over it: the new OK takes no tap
+// in the frame right after the first OK, nor while it grows; once it has, it does.
+TEST_P(ShrinkTapTest, TheNextPanelTakesNoTapWhileItPopsInOverTheOneShrinking) {
+    ProgressMenu menu(GetParam());
+    menu.setSave(6, 0, 140);
+    menu.open();
+    menu.waitFor(0.5);
+    ASSERT_TRUE(menu.tapOn("Button Ok (Daily Reward)"));
+    ASSERT_TRUE(menu.active("Panel New Level"));
+    ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
+    menu.waitFor(0.1);
+    ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
+    menu.waitFor(kShrunk);
+    EXPECT_FALSE(menu.active("Panel Daily Reward"));
+    EXPECT_TRUE(menu.active("Panel New Level"));
+    EXPECT_EQ(menu.capture.count("On panel 3"), 1);
+    ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
+    menu.waitFor(kShrunk);
+    EXPECT_FALSE(menu.active("Panel New Level"));
+    EXPECT_TRUE(menu.the<ActivationPanels>().CheckArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, ShrinkTapTest, ::testing::Values(30, 60, 144));
 
 }  // namespace
 }  // namespace rs
