@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -142,28 +141,61 @@ namespace {
 // Points handles at parts of the original tree to the same parts of the copy.
 class CopyRemapper : public RefVisitor {
 public:
-    std::unordered_map<const Object*, Object*> objects;
-    std::unordered_map<const Component*, Component*> components;
+    explicit CopyRemapper(Engine::CopyPairs& pairs) : pairs_(pairs) {
+        pairs_.objects.clear();
+        pairs_.components.clear();
+        pairs_.copies.clear();
+    }
+    void addObject(const Object& from, Object& to) { pairs_.objects.emplace_back(&from, &to); }
+    void addComponent(const Component& from, Component& to) {
+        pairs_.components.emplace_back(&from, &to);
+        pairs_.copies.push_back(&to);
+    }
+    // The copied components, in the order they were copied.
+    template <class Call>
+    void forEachCopy(Call call) {
+        for (Component* to : pairs_.copies) call(*to);
+    }
+    // Once the tree is copied: lookups from here on.
+    void seal() {
+        byFrom(pairs_.objects);
+        byFrom(pairs_.components);
+    }
 
     using RefVisitor::field;
     void field(std::string_view, AnyRef& ref) override {
         if (Component* c = ref.component()) {
-            if (auto it = components.find(c); it != components.end()) ref.retarget(it->second);
+            if (Component* to = find(pairs_.components, c)) ref.retarget(to);
         } else if (Object* o = ref.object()) {
-            if (auto it = objects.find(o); it != objects.end()) ref.retarget(it->second);
+            if (Object* to = find(pairs_.objects, o)) ref.retarget(to);
         }
     }
+
+private:
+    template <class T>
+    static void byFrom(std::vector<std::pair<const T*, T*>>& pairs) {
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    template <class T>
+    static T* find(const std::vector<std::pair<const T*, T*>>& pairs, const T* from) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), from,
+                                   [](const auto& pair, const T* key) { return pair.first < key; });
+        return it != pairs.end() && it->first == from ? it->second : nullptr;
+    }
+
+    Engine::CopyPairs& pairs_;
 };
 
 void copyTree(const Object& original, Object& copy, CopyRemapper& remap) {
-    remap.objects[&original] = &copy;
+    remap.addObject(original, copy);
     copy.tag = original.tag;
     copy.transform().setLocalPosition(original.transform().localPosition());
     copy.transform().setLocalRotation(original.transform().localRotation());
     copy.transform().setLocalScale(original.transform().localScale());
     for (auto& component : original.components()) {
         Component& cloned = copy.attach(component->clone());
-        remap.components[component.get()] = &cloned;
+        remap.addComponent(*component, cloned);
     }
     for (Object* child : original.children()) {
         Object& childCopy = copy.createChild(child->name);
@@ -179,10 +211,18 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
     bool wasBuilding = scene_->building_;
     scene_->building_ = true;
     Object& root = scene_->create(original.name, parent);
-    CopyRemapper remap;
-    copyTree(original, root, remap);
-    if (!original.activeSelf()) root.setActive(false);
-    for (auto& [from, to] : remap.components) to->fields(remap);
+    {
+        // The engine's scratch pairs, unless a copy is already using them.
+        CopyPairs own;
+        bool nested = copying_;
+        copying_ = true;
+        CopyRemapper remap(nested ? own : copyPairs_);
+        copyTree(original, root, remap);
+        if (!original.activeSelf()) root.setActive(false);
+        remap.seal();
+        remap.forEachCopy([&remap](Component& c) { c.fields(remap); });
+        copying_ = nested;
+    }
     scene_->building_ = wasBuilding;
     if (!wasBuilding) awakeTree(root);
     return root;

@@ -170,6 +170,13 @@ public:
     // A component began a sequence: the engine looks for sequences to step there too.
     void sequencesBegan() { live_.holdersStale = true; }
 
+    // What each part of an original became in its copy (the scratch of instantiate).
+    struct CopyPairs {
+        std::vector<std::pair<const Object*, Object*>> objects;
+        std::vector<std::pair<const Component*, Component*>> components;
+        std::vector<Component*> copies;  // in the order they were made
+    };
+
     // Live objects in the current scene.
     std::size_t liveObjectCount() const { return scene_->objects().size(); }
     long long nextSerial() { return ++serial_; }
@@ -262,6 +269,8 @@ private:
         bool holdersStale = true;
     } live_;
     std::vector<Component*> starting_;  // scratch of startPending
+    CopyPairs copyPairs_;
+    bool copying_ = false;
 };
 
 }  // namespace rs
