@@ -18,6 +18,7 @@
 #include "menu/game_analytics.h"
 #include "menu/manage_google_services.h"
 #include "platform/engine.h"
+#include "platform/file_writer.h"
 #include "platform/object.h"
 #include "platform/offline_services.h"
 #include "platform/ui.h"
@@ -580,6 +581,29 @@ TEST_F(ServicesTest, AProfileThatCannotBeSavedWarnsAndLeavesNoTemporaryFileBehin
             EXPECT_EQ(readLines(path), (std::vector<std::string>{"player\tAda", "signed_in\t1"}));
         else
             EXPECT_TRUE(fs::is_directory(path));
+    }
+}
+
+// Contents handed over right after a write wait for the writer's gap; a flush, or the writer
+// going away as the game closes, writes the latest of them at once.
+TEST(BackgroundFileWriterTest, TheLatestContentsReachTheFileByAFlushOrByTheEnd) {
+    for (bool byFlush : {true, false}) {
+        SCOPED_TRACE(byFlush ? "flushed" : "writer gone");
+        std::string path = testing::freshDirectory("writer") + "/profile.txt";
+        {
+            BackgroundFileWriter writer(path);
+            writer.write("one\n");
+            writer.flush();
+            EXPECT_EQ(readLines(path), std::vector<std::string>{"one"});
+            writer.write("two\n");
+            writer.write("three\n");
+            if (byFlush) {
+                writer.flush();
+                EXPECT_EQ(readLines(path), std::vector<std::string>{"three"});
+            }
+        }
+        EXPECT_EQ(readLines(path), std::vector<std::string>{"three"});
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
 }
 

@@ -87,7 +87,10 @@ void BackgroundFileWriter::write(std::string contents) {
 
 void BackgroundFileWriter::flush() {
     std::unique_lock lock(mutex_);
+    hurry_ = true;
+    wake_.notify_one();
     idle_.wait(lock, [this] { return !pending_ && !writing_; });
+    hurry_ = false;
 }
 
 std::optional<std::string> BackgroundFileWriter::takeError() {
@@ -97,9 +100,12 @@ std::optional<std::string> BackgroundFileWriter::takeError() {
 
 void BackgroundFileWriter::run() {
     std::unique_lock lock(mutex_);
+    std::chrono::steady_clock::time_point nextWrite{};  // the first write goes at once
     while (true) {
         wake_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_) return;  // stopping, and everything is written
+        // Too soon after the last write: later contents may still come and go with it.
+        wake_.wait_until(lock, nextWrite, [this] { return hurry_ || stopping_; });
         std::string contents = std::move(*pending_);
         pending_.reset();
         writing_ = true;
@@ -107,6 +113,7 @@ void BackgroundFileWriter::run() {
         std::string error;
         bool ok = writeFileAtomically(path_, contents, error);
         lock.lock();
+        nextWrite = std::chrono::steady_clock::now() + kGap;
         writing_ = false;
         if (!ok) error_ = error;
         idle_.notify_all();

@@ -2,6 +2,7 @@
 // it on a thread of its own so that no frame waits for the disk.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -16,15 +17,22 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, s
 
 // One file rewritten in the background: each write() replaces whatever was waiting, so a burst
 // of changes costs one write of the latest contents. The destructor finishes the last write.
+//
+// Writes are at least kGap apart: contents handed over sooner wait for the gap (or a flush) and
+// go with whatever follows them. A player's changes (a new best score at a stop) are seconds
+// apart and are written at once; a game played thousands of times faster than real time
+// rewrites the file ten times a second instead of as fast as the disk takes it.
 class BackgroundFileWriter {
 public:
+    static constexpr std::chrono::milliseconds kGap{100};
+
     explicit BackgroundFileWriter(std::string path);
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
     void write(std::string contents);
-    // Waits until everything handed over has been written.
+    // Writes what waits at once, and waits until everything handed over has been written.
     void flush();
     // The failure of the last write that failed since the last call, for the caller's log.
     std::optional<std::string> takeError();
@@ -39,6 +47,7 @@ private:
     std::optional<std::string> pending_;
     std::optional<std::string> error_;
     bool writing_ = false;
+    bool hurry_ = false;  // someone waits for the file: no gap
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything it uses exists
 };
