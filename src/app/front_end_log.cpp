@@ -2,6 +2,7 @@
 #include "app/front_end_log.h"
 
 #include <ostream>
+#include <string>
 
 #include "platform/log.h"
 
@@ -9,7 +10,11 @@ namespace rs {
 
 FrontEndLog::FrontEndLog(Log& log, std::ostream& out) : log_(log) {
     sink_ = log_.addSink([this, &out](LogLevel level, std::string_view text) {
-        if (!quiet_) out << "log " << logLevelName(level) << ": " << text << '\n';
+        if (quiet_) return;
+        // One piece per line: an unbuffered stream writes each piece it is given at once.
+        std::string line = "log ";
+        line.append(logLevelName(level)).append(": ").append(text) += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
     });
 }
 
