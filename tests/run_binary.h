@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 namespace rs::testing {
 
 struct ProgramRun {
@@ -34,32 +36,6 @@ struct ProgramRun {
     }
 };
 
-// Removes the scratch directories of a test that passed when it ends (an install tree is a few
-// hundred megabytes in the sanitizer build); a failed test's stay to be looked at.
-class ScratchSweeper : public ::testing::EmptyTestEventListener {
-public:
-    // The one sweeper, listening from the first scratch directory on; googletest owns it.
-    static ScratchSweeper& get() {
-        static ScratchSweeper* sweeper = [] {
-            auto* made = new ScratchSweeper;
-            ::testing::UnitTest::GetInstance()->listeners().Append(made);
-            return made;
-        }();
-        return *sweeper;
-    }
-    void add(std::string dir) { dirs_.push_back(std::move(dir)); }
-
-    void OnTestEnd(const ::testing::TestInfo& test) override {
-        std::error_code error;
-        if (test.result()->Passed())
-            for (const std::string& dir : dirs_) std::filesystem::remove_all(dir, error);
-        dirs_.clear();
-    }
-
-private:
-    std::vector<std::string> dirs_;
-};
-
 // A fresh scratch directory for one test, of this test process alone: the same test run at once
 // by another build (release and asan side by side) must not share the save it writes.
 inline std::string scratchDirectory() {
@@ -70,7 +46,7 @@ inline std::string scratchDirectory() {
     std::error_code error;
     std::filesystem::remove_all(dir, error);
     EXPECT_TRUE(std::filesystem::create_directories(dir, error)) << dir << ": " << error.message();
-    ScratchSweeper::get().add(dir);
+    removeWhenTestPasses(dir);
     return dir;
 }
 
