@@ -49,6 +49,20 @@ TEST(WindowModule, OnlyAWindowLoadsTheWindowsLibraries) {
     EXPECT_TRUE(anyHas(window, "libSDL2-2.0"));
 }
 
+// With ALSA the sound's subsystem is left to end with the process (its shutdown only waits for
+// SDL's device watcher): a game whose device cannot open still plays and ends cleanly.
+TEST(WindowModule, AWindowWhoseSoundCannotOpenPlaysSilentlyAndEndsCleanly) {
+    std::string dir = scratchDirectory();
+    auto run = runCommand(
+        "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=alsa "
+        "AUDIODEV=railstop-no-such-device " +
+        std::string(RAILSTOP_BINARY) + " --store '" + dir + "/save.db' --at 0.5");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.first("log warning: Audio unavailable: "), "");
+    EXPECT_EQ(run.first("log error"), "");
+    EXPECT_TRUE(fs::is_regular_file(dir + "/save.db"));
+}
+
 // A copy of the program in a directory of its own, with what stands in for its module there.
 struct BrokenModule {
     const char* name;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -137,12 +138,23 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// SDL's ALSA driver watches for new devices on a thread of its own that looks at a stop flag
+// every tenth of a second and, once told to stop, lists the devices one last time; shutting the
+// subsystem down waits for all that: about 100 ms of a closing game, for nothing, since no
+// device is open by then. So with ALSA the subsystem is left to end with the process. That is
+// safe: the watcher only sleeps or lists devices, and nothing that runs at the end of the process
+// takes away what it uses (ALSA's library cleans up only shared-memory areas then, SDL nothing).
+bool shutdownOnlyWaitsForADeviceWatcher() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::string_view(driver) == "alsa";
+}
+
 // One reference on SDL's audio subsystem, dropped when the owner goes.
 class AudioSubsystem {
 public:
     AudioSubsystem() : up_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
     ~AudioSubsystem() {
-        if (up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (up_ && !shutdownOnlyWaitsForADeviceWatcher()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     AudioSubsystem(AudioSubsystem&& other) noexcept : up_(other.up_) { other.up_ = false; }
     AudioSubsystem(const AudioSubsystem&) = delete;
@@ -214,8 +226,8 @@ public:
 
     void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
-    // The subsystem stays up with whoever takes it: after a failed open its shutdown waits for
-    // SDL's device watcher, up to a tenth of a second, which start-up should not spend.
+    // The subsystem stays up with whoever takes it: after a failed open its shutdown may wait for
+    // SDL's device watcher (see AudioSubsystem), which start-up should not spend.
     AudioSubsystem takeSubsystem() { return std::move(subsystem_); }
 
 private:
