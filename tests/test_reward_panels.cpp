@@ -87,6 +87,27 @@ TEST_F(LevelRewardTest, APanelQueuedRightBehindItselfPopsInAnewWithTheNextReward
     EXPECT_EQ(card.transform().localScale().x, 1.0f);
 }
 
+// A level reached while the panel is still shrinking away after its OK (icons still landing):
+// the panel does not go, it pops in anew with the new reward and stays.
+TEST_F(LevelRewardTest, ARewardGrantedWhileItsPanelShrinksAwayBringsThePanelBack) {
+    menu.open();
+    levels().cells = {reward(3, cell_distribution::coins, 40, "first")};
+    menu.store.setString("3", "");
+    levels().CheckLevel();
+    menu.waitFor(0.5);
+    ASSERT_TRUE(menu.tapOn("Button Ok (New Level)"));
+    menu.step();
+    levels().cells = {reward(3, cell_distribution::coins, 60, "again")};
+    menu.store.setString("3", "");
+    levels().CheckLevel();
+    menu.waitFor(0.5);
+    EXPECT_TRUE(menu.active("Panel New Level"));
+    Object& card = *menu.engine.scene().findAny("Panel New Level")->findChild("Card");
+    EXPECT_EQ(card.transform().localScale().x, 1.0f);
+    EXPECT_EQ(menu.textOf("Text Level Description"), "again");
+    EXPECT_FALSE(menu.active("Button Play"));
+}
+
 TEST_F(LevelRewardTest, ALevelsRewardIsGrantedOnceAndNeverAtTheTopLevel) {
     menu.store.setString("3", "");
     menu.open();

@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "ui/panel_pop_in.h"
 
 namespace rs {
 
@@ -23,6 +24,8 @@ void ActivationPanels::OnPanel() {
     for (const Ref<Object>& slot : panels) {
         if (!slot) continue;
         engine().log().info(slot->name);
+        // Still shrinking away after its OK: it comes back anew instead of going.
+        if (slot->activeSelf() && shrinkingAway(*slot)) slot->setActive(false);
         slot->setActive(true);
         break;
     }

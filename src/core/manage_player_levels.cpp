@@ -78,17 +78,6 @@ void ManagePlayerLevels::fields(FieldVisitor& v) {
     v.field("waiting", waiting);
 }
 
-namespace {
-
-// The panel the queue shows: the one in its first occupied slot.
-bool shownFirst(const ActivationPanels& queue, const Object& panel) {
-    for (const Ref<Object>& slot : queue.panels)
-        if (slot) return slot.get() == &panel;
-    return false;
-}
-
-}  // namespace
-
 void RewardPanelOk::click() {
     // A panel still popping in, shrinking away or already closed by another tap takes nothing.
     if (!settledForTaps(object()) || !ActivationPanelsScript) return;
@@ -101,13 +90,8 @@ void RewardPanelOk::click() {
         card->shrinkAway(*panel);
     else if (panel)
         panel->setActive(false);
+    // Queued again right behind itself (two rewards at once), it pops in anew with the next one.
     ActivationPanelsScript->OffPanel(namePanel);
-    // Queued again right behind itself (two rewards at once): it already shows the next reward,
-    // so it pops in anew with it instead of shrinking away.
-    if (panel && panel->activeSelf() && shownFirst(*ActivationPanelsScript, *panel)) {
-        panel->setActive(false);
-        panel->setActive(true);
-    }
     closed();
     CheckActivePanels(OtherPanels, ButtonPlay, !ActivationPanelsScript->CheckArray());
 }

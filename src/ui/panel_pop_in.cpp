@@ -75,6 +75,10 @@ void PanelPopIn::endShrink() {
     if (shrinking_) enabledChanged(false);
 }
 
+bool PanelPopIn::hidesWhenGone(const Object& panel) const {
+    return shrinking_ && hideWhenGone_.get() == &panel;
+}
+
 bool PanelPopIn::settled() const {
     return object().activeInHierarchy() && !shrinking_ && elapsed_ >= duration;
 }
@@ -83,6 +87,21 @@ void PanelPopIn::fields(FieldVisitor& v) {
     v.field("duration", duration);
     v.field("elapsed", elapsed_);
     v.field("shrinking", shrinking_);
+}
+
+namespace {
+
+bool shrinkingAwayUnder(const Object& o, const Object& panel) {
+    if (auto* pop = o.getComponent<PanelPopIn>(); pop && pop->hidesWhenGone(panel)) return true;
+    for (const Object* child : o.children())
+        if (shrinkingAwayUnder(*child, panel)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool shrinkingAway(const Object& panel) {
+    return shrinkingAwayUnder(panel, panel);
 }
 
 bool settledForTaps(const Object& object) {

@@ -24,6 +24,8 @@ public:
     // `panel` (its backdrop) fades out meanwhile and has its alpha back once the panel is hidden.
     void shrinkAway(Object& panel);
     bool shrinking() const { return shrinking_; }
+    // Shrinking, and `panel` is what it hides once it has.
+    bool hidesWhenGone(const Object& panel) const;
 
     void fields(FieldVisitor& v) override;
 
@@ -39,6 +41,10 @@ private:
     Ref<Image> backdrop_;
     float backdropAlpha_ = 0;
 };
+
+// Whether a PanelPopIn on `panel` or under it is shrinking away to hide it: the panel is on the
+// screen but going.
+bool shrinkingAway(const Object& panel);
 
 // Whether a tap on `object` may act: it is shown and no panel it sits on is still popping in or
 // shrinking away.
