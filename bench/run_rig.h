@@ -45,7 +45,7 @@ struct AutoplayedRun : BenchGame {
             Object& o = engine.scene().create("Static Crate");
             o.transform().setLocalPosition({200.0f + static_cast<float>(i % 30) * 3.0f, -40.0f,
                                             -100.0f + static_cast<float>(i / 30) * 5.0f});
-            o.addComponent<BoxCollider>().size = {1, 1, 1};
+            o.addComponent<BoxCollider>().setSize({1, 1, 1});
         }
     }
 

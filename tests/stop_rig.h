@@ -64,7 +64,7 @@ private:
         Object& mapObject = s.create("Map Move");
         map = &mapObject.addComponent<MoveMap>();
         Object& tap = s.create("Tap Area");
-        tap.addComponent<BoxCollider>().isTrigger = true;
+        tap.addComponent<BoxCollider>().setTrigger(true);
         dorVorn = &tap.addComponent<DorVorn>();
         dorVorn->MoveMapScript = *map;
 
@@ -74,8 +74,8 @@ private:
         check2 = &checkPoint(trains, "Check 2", -1.5f).addComponent<Check_2>();
         zone = &s.create(std::string(kStoppingZoneName));
         auto& zoneBox = zone->addComponent<BoxCollider>();
-        zoneBox.isTrigger = true;
-        zoneBox.size = {2, 2, 4};
+        zoneBox.setTrigger(true);
+        zoneBox.setSize({2, 2, 4});
         zone->transform().setLocalPosition({0, 0, 100});
 
         Object& canvasObject = s.create("Canvas");
@@ -119,8 +119,8 @@ private:
         Object& o = trains.createChild(name);
         o.transform().setLocalPosition({0, 0, z});
         auto& box = o.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {0.3f, 0.3f, 0.3f};
+        box.setTrigger(true);
+        box.setSize({0.3f, 0.3f, 0.3f});
         return o;
     }
     Text& textChild(Object& parent, const char* name) {

@@ -420,12 +420,12 @@ TEST_F(ButtonTest, PlayTakesTapsAndShowsItsCaptionOnlyOnceATrainIsSaved) {
         show([&](Object& canvas) {
             Object& button = addButton(canvas, c.button);
             button.getComponent<Image>()->raycastTarget = false;
-            button.findChild("Caption")->getComponent<Text>()->enabled = false;
+            button.findChild("Caption")->getComponent<Text>()->setEnabled(false);
             button.addComponent<ControllerButons>();
         });
         Object& button = find(c.button);
         EXPECT_EQ(button.getComponent<Image>()->raycastTarget, c.unlocked);
-        EXPECT_EQ(button.findChild("Caption")->getComponent<Text>()->enabled, c.unlocked);
+        EXPECT_EQ(button.findChild("Caption")->getComponent<Text>()->enabled(), c.unlocked);
     }
 }
 

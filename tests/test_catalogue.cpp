@@ -200,15 +200,15 @@ TEST_F(ElementTemplateTest, TheColliderCoversTheLookBufferToBuffer) {
         const ModelEntry& m = *findIdColor(id)->model;
         auto* collider = root.getComponent<BoxCollider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_TRUE(collider->isTrigger);
-        EXPECT_FLOAT_EQ(collider->size.z, m.length);
-        EXPECT_FLOAT_EQ(collider->center.z, 0);
+        EXPECT_TRUE(collider->isTrigger());
+        EXPECT_FLOAT_EQ(collider->size().z, m.length);
+        EXPECT_FLOAT_EQ(collider->center().z, 0);
         Extent look = lookExtent(root);
         // Nothing sticks out past the buffers, so coupled elements never show overlapping.
         EXPECT_GE(look.min.z, -m.length / 2 - 1e-4f);
         EXPECT_LE(look.max.z, m.length / 2 + 1e-4f);
         EXPECT_GE(look.min.y, -1e-4f) << "below the rail";
-        EXPECT_LE(look.max.x, collider->size.x / 2 + 0.1f);
+        EXPECT_LE(look.max.x, collider->size().x / 2 + 0.1f);
         EXPECT_GT(look.max.z - look.min.z, m.length - 0.1f);
     }
 }

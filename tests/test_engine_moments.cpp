@@ -170,10 +170,10 @@ TEST_F(SequencesTest, AStepHeldUpLongerThanAFrameStartsTheScheduleAfresh) {
     stepper->startSequence(stepper->run());
     frames(7);
     ASSERT_EQ(steps.size(), 2u);
-    stepper->enabled = false;
+    stepper->setEnabled(false);
     frames(60);
     EXPECT_EQ(steps.size(), 2u);
-    stepper->enabled = true;
+    stepper->setEnabled(true);
     frames(1);
     ASSERT_EQ(steps.size(), 3u);
     double resumed = steps[2];
@@ -283,7 +283,7 @@ TEST_F(MomentsTest, ATemplateCopyPointsItsInnerHandlesAtItsOwnParts) {
     Object& root = engine.templates().add("Train");
     Object& wheel = root.createChild("Wheel");
     auto& wheelCollider = wheel.addComponent<BoxCollider>();
-    wheelCollider.size = {2, 3, 4};
+    wheelCollider.setSize({2, 3, 4});
     Object& hidden = root.createChild("Hidden");
     hidden.setActive(false);
     auto& link = root.addComponent<Linker>();
@@ -304,7 +304,7 @@ TEST_F(MomentsTest, ATemplateCopyPointsItsInnerHandlesAtItsOwnParts) {
     ASSERT_NE(copiedWheel, nullptr);
     EXPECT_EQ(copied->inner.get(), copiedWheel);
     EXPECT_EQ(copied->innerCollider.get(), copiedWheel->getComponent<BoxCollider>());
-    EXPECT_EQ(copied->innerCollider->size, (Vec3{2, 3, 4}));
+    EXPECT_EQ(copied->innerCollider->size(), (Vec3{2, 3, 4}));
     EXPECT_EQ(copied->outer.get(), &outside);
     EXPECT_EQ(copied->list[0].get(), copiedWheel);
     EXPECT_EQ(copied->list[1].get(), &outside);

@@ -21,7 +21,7 @@ WorldBox boxAt(Vec3 center, Vec3 size, float yawDegrees, Engine& engine) {
     o.transform().setLocalPosition(center);
     o.transform().setLocalRotation(Quat::yaw(yawDegrees));
     auto& c = o.addComponent<BoxCollider>();
-    c.size = size;
+    c.setSize(size);
     return c.worldBox();
 }
 
@@ -65,8 +65,8 @@ protected:
             zone = &s.create("Zone");
             zone->transform().setLocalRotation(Quat::yaw(90));
             auto& c = zone->addComponent<BoxCollider>();
-            c.isTrigger = true;
-            c.size = {10, 1, 1};  // turned: 10 long along z
+            c.setTrigger(true);
+            c.setSize({10, 1, 1});  // turned: 10 long along z
             auto& r = zone->addComponent<Recorder>();
             r.label = "zone";
             r.events = &events;
@@ -106,11 +106,11 @@ TEST_F(TriggerTest, ADisabledColliderLeavesAndNoLongerEnters) {
     mover->transform().setLocalPosition({0, 0, 0});
     frames(3);
     ASSERT_EQ(countOf("zone:enter"), 1);
-    mover->getComponent<BoxCollider>()->enabled = false;
+    mover->getComponent<BoxCollider>()->setEnabled(false);
     frames(3);
     EXPECT_EQ(countOf("zone:leave"), 1);
-    zone->getComponent<BoxCollider>()->enabled = false;
-    mover->getComponent<BoxCollider>()->enabled = true;
+    zone->getComponent<BoxCollider>()->setEnabled(false);
+    mover->getComponent<BoxCollider>()->setEnabled(true);
     frames(3);
     EXPECT_EQ(countOf("zone:enter"), 1);
 }
@@ -154,14 +154,14 @@ const StillBoxChange kStillBoxChanges[] = {
          moverAt(m, {0, 0, -7});
      },
      [](Object&, Object& m) {
-         m.getComponent<BoxCollider>()->size = {1, 1, 6};
+         m.getComponent<BoxCollider>()->setSize({1, 1, 6});
      }},
     {"the mover's box is shifted into the zone",
      [](Object&, Object& m) {
          moverAt(m, {0, 0, -7});
      },
      [](Object&, Object& m) {
-         m.getComponent<BoxCollider>()->center = {0, 0, 4};
+         m.getComponent<BoxCollider>()->setCenter({0, 0, 4});
      }},
     {"the zone's scale reaches the mover",
      [](Object&, Object& m) {
@@ -231,10 +231,10 @@ TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
     mover->transform().setLocalPosition({0, 0, 0});
     frames(3);
     ASSERT_EQ(countOf("zone:enter"), 1);
-    zone->getComponent<BoxCollider>()->isTrigger = false;
+    zone->getComponent<BoxCollider>()->setTrigger(false);
     frames(3);
     EXPECT_EQ(countOf("zone:leave"), 1);
-    zone->getComponent<BoxCollider>()->isTrigger = true;
+    zone->getComponent<BoxCollider>()->setTrigger(true);
     frames(3);
     EXPECT_EQ(countOf("zone:enter"), 2);
 }
@@ -269,7 +269,7 @@ protected:
     Object& addTarget(Scene& s, const char* name, float z) {
         Object& o = s.create(name);
         o.transform().setLocalPosition({0, 0, z});
-        o.addComponent<BoxCollider>().size = {4, 4, 1};
+        o.addComponent<BoxCollider>().setSize({4, 4, 1});
         note(o, name);
         return o;
     }
@@ -307,7 +307,7 @@ TEST_F(TapTest, TheFrontMostEnabledColliderTakesTheTap) {
     EXPECT_EQ(taps(), (std::vector<std::string>{"Front:press", "Front:release", "Front:click"}));
     events.clear();
     // A disabled or inactive collider lets the tap through to what stands behind it.
-    front->getComponent<BoxCollider>()->enabled = false;
+    front->getComponent<BoxCollider>()->setEnabled(false);
     tap(centre(), centre());
     EXPECT_EQ(taps(), (std::vector<std::string>{"Back:press", "Back:release", "Back:click"}));
     back->setActive(false);

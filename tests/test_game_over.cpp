@@ -71,7 +71,7 @@ protected:
         wait(0.4);
     }
     std::string coinCaption() { return coinButton->findChild("Text")->getComponent<Text>()->text; }
-    bool fieldTakesTaps() { return tapArea->getComponent<BoxCollider>()->enabled; }
+    bool fieldTakesTaps() { return tapArea->getComponent<BoxCollider>()->enabled(); }
     void setFaults(std::string_view list) {
         std::string error;
         ASSERT_TRUE(parseServiceFaults(list, services.faults, error)) << error;

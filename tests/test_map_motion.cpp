@@ -170,7 +170,7 @@ TEST_F(MapMotionTest, WhileTheTipIsShownTheMapStandsAndPressesAreIgnored) {
     startRun();
     TipGame::pausegame = true;
     frames(2);
-    EXPECT_FALSE(tapArea->getComponent<BoxCollider>()->enabled);
+    EXPECT_FALSE(tapArea->getComponent<BoxCollider>()->enabled());
     float z = map->object().transform().position().z;
     tapArea->getComponent<DorVorn>()->press();
     frames(30);
@@ -179,7 +179,7 @@ TEST_F(MapMotionTest, WhileTheTipIsShownTheMapStandsAndPressesAreIgnored) {
     EXPECT_FALSE(DorVorn::Dor_Vorn);
     TipGame::pausegame = false;
     frames(2);
-    EXPECT_TRUE(tapArea->getComponent<BoxCollider>()->enabled);
+    EXPECT_TRUE(tapArea->getComponent<BoxCollider>()->enabled());
     EXPECT_LT(map->object().transform().position().z, z);
 }
 

@@ -107,7 +107,7 @@ TEST_F(TipTest, WhileTheTipIsUpTheMapStandsAndTheFieldTakesNoTaps) {
         engine.frame(1.0 / 60, up);
         wait(0.3);
     }
-    EXPECT_FALSE(tapArea->getComponent<BoxCollider>()->enabled);
+    EXPECT_FALSE(tapArea->getComponent<BoxCollider>()->enabled());
     EXPECT_FALSE(DorVorn::Dor_Vorn);
     EXPECT_FLOAT_EQ(map->speed, 15);
     EXPECT_FLOAT_EQ(map->object().transform().position().z, z);

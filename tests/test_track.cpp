@@ -353,7 +353,7 @@ protected:
         o.tag = tag;
         o.transform().setLocalPosition(at);
         o.addComponent<BoxMesh>().size = size;
-        o.addComponent<BoxCollider>().size = size;
+        o.addComponent<BoxCollider>().setSize(size);
         return o;
     }
     // A spot no platform may stand on, with a look of its own that stays in sight.
@@ -363,8 +363,8 @@ protected:
         o.transform().setLocalPosition(at);
         o.addComponent<BoxMesh>().size = {2, 1, 2};
         auto& collider = o.addComponent<BoxCollider>();
-        collider.size = {2, 1, 2};
-        collider.isTrigger = true;
+        collider.setSize({2, 1, 2});
+        collider.setTrigger(true);
         return o;
     }
 
@@ -393,7 +393,7 @@ TEST_F(PlatformTest, ABlockedSpotMovesAPlatformAcrossTheTrackOnce) {
         Object& platform = layPlatform({c.x, -2.3f, z}, c.yaw);
         Object& spot = blockedSpot({c.x + (c.x < -12.5f ? -1.0f : 1.0f), -3, z});
         frames(2);
-        EXPECT_TRUE(spot.getComponent<BoxMesh>()->enabled);
+        EXPECT_TRUE(spot.getComponent<BoxMesh>()->enabled());
         Vec3 at = platform.transform().position();
         EXPECT_NEAR(at.x, c.movedX, 1e-4);
         EXPECT_NEAR(at.y, -2.3f, 1e-4);
@@ -412,12 +412,12 @@ TEST_F(PlatformTest, SceneryInTheWayIsHiddenWhileThePlatformOverlapsIt) {
     Object& bush = thing("Bush", "", {-9, -2.8f, 2});
     Object& farTree = thing("Tree", "", {-9, -2.8f, 40});
     frames(2);
-    EXPECT_FALSE(bush.getComponent<BoxMesh>()->enabled);
-    EXPECT_TRUE(farTree.getComponent<BoxMesh>()->enabled);
+    EXPECT_FALSE(bush.getComponent<BoxMesh>()->enabled());
+    EXPECT_TRUE(farTree.getComponent<BoxMesh>()->enabled());
     // Scrolled past, the bush shows again.
     holder->transform().setLocalPosition(holder->transform().localPosition() - Vec3{0, 0, 30});
     frames(2);
-    EXPECT_TRUE(bush.getComponent<BoxMesh>()->enabled);
+    EXPECT_TRUE(bush.getComponent<BoxMesh>()->enabled());
     EXPECT_NEAR(platform.transform().position().z, -30, 1e-4);
 }
 
@@ -438,7 +438,7 @@ TEST_F(PlatformTest, TheTrainAndWhatIsMeantToStayAreNeverHidden) {
     for (const Case& c : cases) things.push_back(&thing(c.name, c.tag, {-9, -2.8f, z += 1.2f}));
     frames(2);
     for (std::size_t i = 0; i < things.size(); ++i)
-        EXPECT_EQ(!things[i]->getComponent<BoxMesh>()->enabled, cases[i].hidden) << cases[i].name;
+        EXPECT_EQ(!things[i]->getComponent<BoxMesh>()->enabled(), cases[i].hidden) << cases[i].name;
 }
 
 TEST_F(PlatformTest, OnlyMapBlocksEnteringTheCleanUpVolumeAreRemoved) {
@@ -446,8 +446,8 @@ TEST_F(PlatformTest, OnlyMapBlocksEnteringTheCleanUpVolumeAreRemoved) {
     Object& volume = scene.create("Destroy all objects");
     volume.transform().setLocalPosition({0, 0, -50});
     auto& trigger = volume.addComponent<BoxCollider>();
-    trigger.size = {100, 50, 2};
-    trigger.isTrigger = true;
+    trigger.setSize({100, 50, 2});
+    trigger.setTrigger(true);
     volume.addComponent<Destroy_all_objects>();
 
     Ref<Object> block = thing("Block", "Map_Block", {0, 0, -30});
@@ -498,7 +498,7 @@ protected:
         for (BoxMesh* deckPart : platform.getComponentsInChildren<BoxMesh>(false)) {
             Bounds part = boundsOf(deckPart->object(), *deckPart);
             for (BoxMesh* scenery : block.getComponentsInChildren<BoxMesh>(false))
-                if (scenery->enabled && intersect(part, boundsOf(scenery->object(), *scenery)))
+                if (scenery->enabled() && intersect(part, boundsOf(scenery->object(), *scenery)))
                     out.push_back(scenery->object().name + " in " + deckPart->object().name);
         }
         return out;
@@ -530,7 +530,7 @@ TEST_F(ShippedTrackTest, PlatformsEndOnAFreeSideAndNeverInsideVisibleScenery) {
                     frames(3);
                     platform.destroy();
                     for (BoxMesh* mesh : block.getComponentsInChildren<BoxMesh>())
-                        ASSERT_TRUE(mesh->enabled) << mesh->object().name;
+                        ASSERT_TRUE(mesh->enabled()) << mesh->object().name;
                 }
             }
         }

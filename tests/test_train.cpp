@@ -68,7 +68,7 @@ protected:
         auto* collider = e.getComponent<BoxCollider>();
         Vec3 axis = train().object().transform().rotation().rotate({0, 0, 1});
         float centre = dot(collider->worldBox().center, axis);
-        return {centre - collider->size.z / 2, centre + collider->size.z / 2};
+        return {centre - collider->size().z / 2, centre + collider->size().z / 2};
     }
     Span markerSpan(const char* name) { return spanOf(*train().object().findChild(name)); }
     void pressPlayAndRunTheRun() {
@@ -432,7 +432,7 @@ protected:
     static Span zSpan(Object& e) {
         auto* collider = e.getComponent<BoxCollider>();
         float centre = collider->worldBox().center.z;
-        return {centre - collider->size.z / 2, centre + collider->size.z / 2};
+        return {centre - collider->size().z / 2, centre + collider->size().z / 2};
     }
     CreateTrain* builder = nullptr;
 };
@@ -468,7 +468,7 @@ TEST_F(StandingTrainTest, OfTwoTemplatesWithTheSameIdentifierTheLastIsBuilt) {
     lw.ID = "WF0";
     lw.idColor = "WF0";
     lw.LocomotiveWagon = LW::Wagon;
-    twin.addComponent<BoxCollider>().isTrigger = true;
+    twin.addComponent<BoxCollider>().setTrigger(true);
     store.setString("Locomotive", "LF0B");
     store.setString("Wagon_1", "WF0");
     store.setString("Wagon_2", "WF0");

@@ -86,7 +86,7 @@ void RewardPanelOk::click() {
     // The card the button sits on shrinks away before its panel goes; without one the panel goes
     // at once.
     PanelPopIn* card = object().getComponentInParent<PanelPopIn>();
-    if (panel && card && card->enabled)
+    if (panel && card && card->enabled())
         card->shrinkAway(*panel);
     else if (panel)
         panel->setActive(false);

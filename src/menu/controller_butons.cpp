@@ -41,9 +41,9 @@ void ControllerButons::start() {
 
 void ControllerButons::unlockPlayButton() {
     auto texts = object().getComponentsInChildren<Text>();
-    if (!texts.empty()) texts.front()->enabled = true;
+    if (!texts.empty()) texts.front()->setEnabled(true);
     if (auto* button = object().getComponent<Image>()) button->raycastTarget = true;
-    if (auto* box = object().getComponent<BoxCollider>()) box->enabled = true;
+    if (auto* box = object().getComponent<BoxCollider>()) box->setEnabled(true);
 }
 
 bool ControllerButons::levelUpShowing() const {

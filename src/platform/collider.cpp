@@ -8,17 +8,49 @@
 
 namespace rs {
 
+void BoxCollider::setCenter(Vec3 center) {
+    if (sameBits(center, center_)) return;
+    center_ = center;
+    reportPlacementChange();
+}
+
+void BoxCollider::setSize(Vec3 size) {
+    if (sameBits(size, size_)) return;
+    size_ = size;
+    reportPlacementChange();
+}
+
+void BoxCollider::setTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    reportPlacementChange();
+}
+
+void BoxCollider::fields(FieldVisitor& v) {
+    // Through the setters, so that whatever a visitor writes is reported.
+    Vec3 c = center_, s = size_;
+    bool trigger = isTrigger_, on = enabled();
+    v.field("center", c);
+    v.field("size", s);
+    v.field("isTrigger", trigger);
+    v.field("enabled", on);
+    setCenter(c);
+    setSize(s);
+    setTrigger(trigger);
+    setEnabled(on);
+}
+
 WorldBox BoxCollider::worldBox() const {
     const Transform& t = object().transform();
     Quat rotation = t.rotation();
     Vec3 scale = t.lossyScale();
     WorldBox box;
-    box.center = t.transformPoint(center);
+    box.center = t.transformPoint(center_);
     box.axes[0] = rotation.rotate({1, 0, 0});
     box.axes[1] = rotation.rotate({0, 1, 0});
     box.axes[2] = rotation.rotate({0, 0, 1});
-    box.half = {std::abs(size.x * scale.x) * 0.5f, std::abs(size.y * scale.y) * 0.5f,
-                std::abs(size.z * scale.z) * 0.5f};
+    box.half = {std::abs(size_.x * scale.x) * 0.5f, std::abs(size_.y * scale.y) * 0.5f,
+                std::abs(size_.z * scale.z) * 0.5f};
     Vec3 extent;
     for (int i = 0; i < 3; ++i) {
         float h = i == 0 ? box.half.x : i == 1 ? box.half.y : box.half.z;

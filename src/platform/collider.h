@@ -1,6 +1,7 @@
 // Box colliders in world space, solid or trigger, and the geometry of overlaps and taps.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/component.h"
@@ -26,20 +27,27 @@ public:
     static constexpr std::string_view kTypeName = "BoxCollider";
     bool passive() const override { return true; }
 
-    Vec3 center;
-    Vec3 size{1, 1, 1};
-    bool isTrigger = false;
+    // The box in the object's frame. A change is reported to the scene like a move.
+    const Vec3& center() const { return center_; }
+    const Vec3& size() const { return size_; }
+    bool isTrigger() const { return isTrigger_; }
+    void setCenter(Vec3 center);
+    void setSize(Vec3 size);
+    void setTrigger(bool trigger);
 
     WorldBox worldBox() const;
     // Active object, enabled collider: takes part in overlaps and taps.
     bool live() const { return isActiveAndEnabled(); }
 
-    void fields(FieldVisitor& v) override {
-        v.field("center", center);
-        v.field("size", size);
-        v.field("isTrigger", isTrigger);
-        v.field("enabled", enabled);
-    }
+    void fields(FieldVisitor& v) override;
+
+private:
+    friend class TriggerContacts;
+
+    Vec3 center_;
+    Vec3 size_{1, 1, 1};
+    bool isTrigger_ = false;
+    std::uint32_t contactSlot_ = ~0u;  // where the trigger contacts keep this collider
 };
 
 }  // namespace rs

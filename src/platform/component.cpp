@@ -1,6 +1,7 @@
 // Components: their sequences and their place in the engine.
 #include "platform/component.h"
 
+#include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 
@@ -10,8 +11,18 @@ Engine& Component::engine() const {
     return *object_->engine();
 }
 
+void Component::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (is<BoxCollider>()) reportPlacementChange();
+}
+
+void Component::reportPlacementChange() const {
+    if (object_) object_->placementChanged();
+}
+
 bool Component::isActiveAndEnabled() const {
-    return enabled && !pendingRemoval_ && object_ && object_->activeInHierarchy();
+    return enabled_ && !pendingRemoval_ && object_ && object_->activeInHierarchy();
 }
 
 void Component::startSequence(Sequence sequence) {

@@ -40,7 +40,7 @@ class Component {
 public:
     Component() = default;
     // A copy (from a template) carries the fields, never the owner or the running sequences.
-    Component(const Component& other) : enabled(other.enabled), type_(other.type_) {}
+    Component(const Component& other) : enabled_(other.enabled_), type_(other.type_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -83,7 +83,9 @@ public:
     void stopAllSequences();
     bool hasRunningSequences() const;
 
-    bool enabled = true;
+    bool enabled() const { return enabled_; }
+    // A collider switched on or off is reported to its scene like a move.
+    void setEnabled(bool on);
 
     // Whether this component is a T (or built on one), by the key it was added with.
     template <class T>
@@ -101,6 +103,11 @@ public:
         }
     }
 
+protected:
+    // Tells the scene that this component's object may have moved a collider (a collider's size,
+    // say): the trigger contacts look at it in their next step.
+    void reportPlacementChange() const;
+
 private:
     friend class Object;
     friend class Engine;
@@ -111,6 +118,7 @@ private:
     // Every-frame moments this component's class does not have.
     enum : unsigned char { kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4, kIdleGui = 8 };
 
+    bool enabled_ = true;
     Object* object_ = nullptr;
     const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

@@ -129,7 +129,7 @@ void addText(UiWriter& list, const Object& o, const Text& text, ScreenRect scree
     for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
         fontScale *= p->transform().localScale().y;
     float pixelSize = text.fontSize * scale * fontScale;
-    if (auto* outline = o.getComponent<Outline>(); outline && outline->enabled)
+    if (auto* outline = o.getComponent<Outline>(); outline && outline->enabled())
         addOutline(list, text, *outline, screen, pixelSize, outline->width * scale * fontScale);
     addTextItem(list, text, screen, text.color, pixelSize);
 }
@@ -138,9 +138,9 @@ void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) 
     auto* rect = o.getComponent<RectTransform>();
     if (!rect) return;
     ScreenRect screen = toScreen(rect->canvasRect(), scale, screenHeight);
-    if (auto* image = o.getComponent<Image>(); image && image->enabled && image->color.a > 0)
+    if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0)
         addQuad(list, screen, image->color, image->sprite, image->picture);
-    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled) {
+    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
         addQuad(list, screen, slider->backColor, "round");
         float span = slider->maxValue - slider->minValue;
         float share = span != 0 ? (slider->value() - slider->minValue) / span : 0;
@@ -148,13 +148,13 @@ void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) 
         fill.w *= std::clamp(share, 0.0f, 1.0f);
         if (fill.w > 0) addQuad(list, fill, slider->fillColor, "round");
     }
-    if (auto* bar = o.getComponent<Scrollbar>(); bar && bar->enabled) {
+    if (auto* bar = o.getComponent<Scrollbar>(); bar && bar->enabled()) {
         ScreenRect handle = screen;
         handle.w = screen.w * bar->size();
         handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
         addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
     }
-    if (auto* text = o.getComponent<Text>(); text && text->enabled && !text->text.empty())
+    if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty())
         addText(list, o, *text, screen, scale);
 }
 
@@ -259,26 +259,27 @@ void Engine::buildDrawList(DrawList& list) const {
     bool sunFound = false;
     for (auto& o : scene_->objects_) {
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
-        if (auto* canvas = o->getComponent<Canvas>(); canvas && canvas->enabled) {
+        if (auto* canvas = o->getComponent<Canvas>(); canvas && canvas->enabled()) {
             canvases.push_back(canvas);
             continue;
         }
         auto* light = o->getComponent<Light>();
-        if (light && light->enabled) {
+        if (light && light->enabled()) {
             // The first sun lights the world; any further one is ignored.
             bool sun = light->kind == Light::Kind::Directional;
             if (!sun || !sunFound) addLight(list, *light);
             sunFound = sunFound || sun;
         }
         if (!sky)
-            if (auto* found = o->getComponent<Sky>(); found && found->enabled) sky = found;
+            if (auto* found = o->getComponent<Sky>(); found && found->enabled()) sky = found;
         auto* mesh = o->getComponent<BoxMesh>();
-        if (!mesh || !mesh->enabled) continue;
+        if (!mesh || !mesh->enabled()) continue;
         Mat4 model = drawWorld(*o) * Mat4::trs(mesh->center, {}, mesh->size);
         if (view.surelyOutside(model)) continue;
         DrawBox box{model, mesh->color};
         // A lamp glows with the light it carries, fully from intensity 1 up.
-        if (light && light->enabled && light->kind == Light::Kind::Point && light->intensity > 0) {
+        if (light && light->enabled() && light->kind == Light::Kind::Point &&
+            light->intensity > 0) {
             box.glow = std::min(1.0f, light->intensity);
             box.glowColor = light->color;
         }

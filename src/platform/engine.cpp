@@ -331,7 +331,7 @@ void Engine::listMoments() {
 }
 
 bool Engine::callable(const Component& c) {
-    return c.enabled && !c.pendingRemoval_ && !c.object_->pendingRemoval_ &&
+    return c.enabled() && !c.pendingRemoval_ && !c.object_->pendingRemoval_ &&
            c.object_->activeInHierarchy();
 }
 
@@ -404,6 +404,9 @@ void tellBoth(BoxCollider& a, BoxCollider& b, bool entering) {
 
 void Engine::detectTriggers() {
     refreshLive();
+    // What was reported since the last step; what the callbacks below report waits for the next.
+    contacts_.noteChanged(scene_->changedObjects());
+    scene_->forgetChanges();
     contacts_.step();
     for (auto [trigger, other] : contacts_.leaving()) tellBoth(*trigger, *other, false);
     for (auto [trigger, other] : contacts_.entering()) tellBoth(*trigger, *other, true);
@@ -503,9 +506,9 @@ Vec2 toCanvas(Vec2 screen, float scale, int screenHeight) {
 }
 
 bool takesTaps(const Object& o) {
-    if (auto* image = o.getComponent<Image>(); image && image->raycastTarget && image->enabled)
+    if (auto* image = o.getComponent<Image>(); image && image->raycastTarget && image->enabled())
         return true;
-    if (auto* text = o.getComponent<Text>(); text && text->raycastTarget && text->enabled)
+    if (auto* text = o.getComponent<Text>(); text && text->raycastTarget && text->enabled())
         return true;
     return false;
 }

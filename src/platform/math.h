@@ -3,8 +3,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace rs {
+
+// The same value to the bit (a zero of the other sign differs; a NaN equals itself).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

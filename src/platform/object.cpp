@@ -2,22 +2,13 @@
 #include "platform/object.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/object_list.h"
 
 namespace rs {
 
-namespace {
-
-// A write of what is already there, to the bit, is no change (a zero of the other sign is one).
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
 
 void Transform::setLocalPosition(Vec3 position) {
     if (sameBits(position, localPosition_)) return;
@@ -87,6 +78,16 @@ Object::Object(ObjectList& owner, std::string objectName)
 
 Object::~Object() = default;
 
+void Object::placementChanged() {
+    if (listed_ || collidersBelow_ == 0 || !owner_->reportsChanges_) return;
+    listed_ = true;
+    owner_->changedObjects_.push_back(this);
+}
+
+void Object::countColliders(int count) {
+    for (Object* o = this; o; o = o->parent_) o->collidersBelow_ += count;
+}
+
 void Object::refreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     for (Object* child : children_) child->refreshActiveInHierarchy();
@@ -96,6 +97,7 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     refreshActiveInHierarchy();
+    placementChanged();
     if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);
 }
 
@@ -123,10 +125,17 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     Quat worldRotation = transform_.rotation();
     Vec3 worldScale = transform_.lossyScale();
     bool wasActive = activeInHierarchy();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        parent_->countColliders(-collidersBelow_);
+        std::erase(parent_->children_, this);
+    }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->countColliders(collidersBelow_);
+    }
     refreshActiveInHierarchy();
+    placementChanged();
     owner_->changed();
     if (keepWorld) {
         transform_.setPosition(worldPosition);
@@ -149,6 +158,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    if (ref.is<BoxCollider>()) countColliders(1);
     owner_->changed();
     if (Engine* e = engine(); e && !owner_->building()) e->awakeIfActive(ref);
     return ref;
@@ -158,6 +168,7 @@ void Object::removeComponent(Component& component) {
     if (component.object_ != this) return;
     component.pendingRemoval_ = true;
     ++owner_->removalsPending_;
+    if (component.is<BoxCollider>()) placementChanged();
     component.stopAllSequences();
 }
 
@@ -171,6 +182,7 @@ void Object::destroy() {
     if (pendingRemoval_) return;
     pendingRemoval_ = true;
     ++owner_->removalsPending_;
+    placementChanged();
     for (auto& c : components_) c->stopAllSequences();
     for (Object* c : children_) c->destroy();
 }

@@ -71,6 +71,13 @@ public:
     void setParent(Object* newParent, bool keepWorld = true);
     bool isDescendantOf(const Object& ancestor) const;
 
+    // Something happened here that can move a collider on this object or below it, or change
+    // whether it takes part in overlaps (a move, a re-parenting, a collider's size, ...): the
+    // scene lists the object, once, for the trigger contacts' next fixed step.
+    void placementChanged();
+    // Colliders on this object and below it, gone or not: where there are none, nothing to tell.
+    int collidersBelow() const { return collidersBelow_; }
+
     // A new object in the same scene (or template), as the last child of this one.
     Object& createChild(std::string childName);
 
@@ -123,10 +130,9 @@ private:
     friend class ObjectList;
     friend class Scene;
     friend class Engine;
-    friend class Transform;
 
-    // This object's placement changed: it or something below it may have moved.
-    void placementChanged() {}
+    // Adds `count` to the colliders counted on this object and above it.
+    void countColliders(int count);
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -144,6 +150,8 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingRemoval_ = false;
     bool survives_ = false;
+    bool listed_ = false;  // on the scene's list of changed objects
+    int collidersBelow_ = 0;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;

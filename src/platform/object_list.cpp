@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/templates.h"
 
@@ -60,6 +61,17 @@ Object* ObjectList::findWithComponent(std::string_view typeName) const {
     return nullptr;
 }
 
+void ObjectList::forgetChanges() {
+    for (Object* o : changedObjects_) o->listed_ = false;
+    changedObjects_.clear();
+}
+
+void ObjectList::unlist(Object& object) {
+    if (!object.listed_) return;
+    object.listed_ = false;
+    std::erase(changedObjects_, &object);
+}
+
 void ObjectList::adopt(std::unique_ptr<Object> object) {
     object->owner_ = this;
     objects_.push_back(std::move(object));
@@ -71,6 +83,7 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
         std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == &object; });
     if (it == objects_.end()) return nullptr;
     auto out = std::move(*it);
+    unlist(*out);
     objects_.erase(it);
     changed();
     return out;
@@ -84,13 +97,22 @@ int ObjectList::sweep() {
         auto& cs = o->components_;
         for (auto& c : cs)
             if (c->pendingRemoval_ || o->pendingRemoval_) c->destroyed();
-        if (std::erase_if(cs, [](auto& c) { return c->pendingRemoval_; }) > 0) changed();
+        auto removedHere = [&o](auto& c) {
+            if (!c->pendingRemoval_) return false;
+            if (c->template is<BoxCollider>()) o->countColliders(-1);
+            return true;
+        };
+        if (std::erase_if(cs, removedHere) > 0) changed();
     }
     int removed = 0;
     for (auto& o : objects_) {
         if (!o->pendingRemoval_) continue;
         ++removed;
-        if (o->parent_ && !o->parent_->pendingRemoval_) std::erase(o->parent_->children_, o.get());
+        unlist(*o);
+        if (o->parent_ && !o->parent_->pendingRemoval_) {
+            o->parent_->countColliders(-o->collidersBelow_);
+            std::erase(o->parent_->children_, o.get());
+        }
     }
     if (removed == 0) return 0;
     std::erase_if(objects_, [](auto& o) { return o->pendingRemoval_; });

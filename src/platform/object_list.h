@@ -45,6 +45,12 @@ public:
     void changed() { ++version_; }
     unsigned long long version() const { return version_; }
 
+    // Objects reported since the last fixed step as having something that may have moved a
+    // collider (see Object::placementChanged), each once; a scene keeps them, a template
+    // library does not.
+    const std::vector<Object*>& changedObjects() const { return changedObjects_; }
+    void forgetChanges();
+
 protected:
     friend class Object;
     friend class Engine;
@@ -59,12 +65,19 @@ protected:
     bool building_ = false;
     unsigned long long version_ = 0;
     int removalsPending_ = 0;  // objects or components marked since the last sweep
+    bool reportsChanges_ = false;
+    std::vector<Object*> changedObjects_;
+
+private:
+    void unlist(Object& object);
 };
 
 // A scene: loaded by its exact name; owns its objects.
 class Scene : public ObjectList {
 public:
-    Scene(Engine* engine, std::string name) : ObjectList(engine), name_(std::move(name)) {}
+    Scene(Engine* engine, std::string name) : ObjectList(engine), name_(std::move(name)) {
+        reportsChanges_ = true;
+    }
     const std::string& name() const { return name_; }
 
 private:

@@ -2,80 +2,43 @@
 #include "platform/trigger_contacts.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 #include "platform/object.h"
 
 namespace rs {
 
-namespace {
-
-constexpr float kAbsent = std::numeric_limits<float>::infinity();
-
-bool samePlacement(const Vec3& a, const Vec3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool samePlacement(const Quat& a, const Quat& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-}  // namespace
-
 bool TriggerContacts::eligible(const BoxCollider& box) {
-    // What live() and a removal still to come say, read in place: this runs for every collider.
+    // What live() and a removal still to come say.
     const Object& o = *box.object_;
-    return box.enabled && !box.pendingRemoval_ && o.activeInHierarchy() && !o.pendingRemoval();
+    return box.enabled() && !box.pendingRemoval_ && o.activeInHierarchy() && !o.pendingRemoval();
 }
 
-bool TriggerContacts::placementsMatch(const Entry& entry) {
-    const BoxCollider& box = *entry.box;
-    if (entry.depth < 0 || !samePlacement(entry.center, box.center) ||
-        !samePlacement(entry.size, box.size))
-        return false;
-    const Object* o = &box.object();
-    for (int level = 0; level < entry.depth; ++level, o = o->parent()) {
-        const Placement& p = entry.chain[static_cast<std::size_t>(level)];
-        const Transform& t = o->transform();
-        if (p.object != o || !samePlacement(p.position, t.localPosition()) ||
-            !samePlacement(p.rotation, t.localRotation()) ||
-            !samePlacement(p.scale, t.localScale()))
-            return false;
-    }
-    return o == nullptr;
-}
-
-void TriggerContacts::record(Entry& entry) {
-    const BoxCollider& box = *entry.box;
-    entry.world = box.worldBox();
-    entry.center = box.center;
-    entry.size = box.size;
-    int level = 0;
-    const Object* o = &box.object();
-    for (; o && level < kChainDepth; ++level, o = o->parent()) {
-        const Transform& t = o->transform();
-        entry.chain[static_cast<std::size_t>(level)] = {o, t.localPosition(), t.localRotation(),
-                                                        t.localScale()};
-    }
-    // Too deep to compare cheaply: computed again at every step.
-    entry.depth = o ? -1 : level;
+TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
+    for (Vec3 v : {w.aabbMin, w.aabbMax})
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
+    constexpr float kCounted = kBandWidth * float(1 << 20);
+    if (w.aabbMin.x < -kCounted || w.aabbMax.x > kCounted) return {kWide, kWide};
+    // Strip 0 is centred on x = 0, where the track runs.
+    int from = static_cast<int>(std::floor(w.aabbMin.x / kBandWidth + 0.5f));
+    int to = static_cast<int>(std::floor(w.aabbMax.x / kBandWidth + 0.5f));
+    if (to - from >= kMaxBands) return {kWide, kWide};
+    return {from, to};
 }
 
 TriggerContacts::Span TriggerContacts::spanOf(std::uint32_t index) const {
-    const Entry& e = entries_[index];
-    if (!e.eligible) return {kAbsent, kAbsent, 0, 0, 0, 0, index};
-    const WorldBox& w = e.world;
+    const WorldBox& w = entries_[index].world;
     return {w.aabbMin.z, w.aabbMax.z, w.aabbMin.x, w.aabbMax.x, w.aabbMin.y, w.aabbMax.y, index};
 }
 
 void TriggerContacts::clear() {
     entries_.clear();
-    spans_.clear();
-    spanOf_.clear();
+    bands_.clear();
     pairs_.clear();
+    dirty_.clear();
+    changed_.clear();
     leaving_.clear();
     entering_.clear();
-    longestZ_ = 0;
 }
 
 void TriggerContacts::adopt(const std::vector<BoxCollider*>& colliders) {
@@ -92,10 +55,16 @@ void TriggerContacts::adopt(const std::vector<BoxCollider*>& colliders) {
             Entry fresh;
             fresh.handle = box;
             fresh.box = box;
+            fresh.dirty = true;  // a new collider is looked at in the next step
             spare_.push_back(std::move(fresh));
         }
     }
     entries_.swap(spare_);
+    dirty_.clear();
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].box->contactSlot_ = i;
+        if (entries_[i].dirty) dirty_.push_back(i);
+    }
 
     // The overlaps of colliders that went away are forgotten: there is no one left to tell.
     next_.clear();
@@ -107,82 +76,131 @@ void TriggerContacts::adopt(const std::vector<BoxCollider*>& colliders) {
     }
     pairs_.swap(next_);
 
-    // The spans keep their order; new colliders join at the end until they have a box.
-    spareSpans_.clear();
-    longestZ_ = 0;
-    for (const Span& s : spans_) {
-        int to = remap_[s.entry];
-        if (to < 0) continue;
-        Span moved = s;
-        moved.entry = static_cast<std::uint32_t>(to);
-        if (moved.minZ != kAbsent) longestZ_ = std::max(longestZ_, moved.maxZ - moved.minZ);
-        spareSpans_.push_back(moved);
+    // The strips keep their order.
+    for (Band& band : bands_) {
+        std::size_t kept = 0;
+        band.longestZ = 0;
+        for (std::size_t i = 0; i < band.spans.size(); ++i) {
+            Span s = band.spans[i];
+            int to = remap_[s.entry];
+            if (to < 0) continue;
+            s.entry = static_cast<std::uint32_t>(to);
+            band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
+            band.spans[kept++] = s;
+        }
+        band.spans.resize(kept);
     }
-    spans_.swap(spareSpans_);
-    std::vector<bool>& kept = keptScratch_;
-    kept.assign(entries_.size(), false);
-    for (const Span& s : spans_) kept[s.entry] = true;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i)
-        if (!kept[i]) spans_.push_back({kAbsent, kAbsent, 0, 0, 0, 0, i});
-    spanOf_.resize(entries_.size());
-    for (std::uint32_t at = 0; at < spans_.size(); ++at) spanOf_[spans_[at].entry] = at;
+}
+
+void TriggerContacts::mark(BoxCollider& box) {
+    std::uint32_t slot = box.contactSlot_;
+    if (slot >= entries_.size() || entries_[slot].box != &box || entries_[slot].dirty) return;
+    entries_[slot].dirty = true;
+    dirty_.push_back(slot);
+}
+
+void TriggerContacts::noteChanged(const std::vector<Object*>& objects) {
+    for (Object* root : objects) {
+        walk_.clear();
+        walk_.push_back(root);
+        while (!walk_.empty()) {
+            Object* o = walk_.back();
+            walk_.pop_back();
+            for (auto& c : o->components())
+                if (auto* box = componentCast<BoxCollider>(c.get())) mark(*box);
+            // Last child first, so that the walk goes in creation order, by and large.
+            const std::vector<Object*>& children = o->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if ((*it)->collidersBelow() > 0) walk_.push_back(*it);
+        }
+    }
 }
 
 bool TriggerContacts::refresh() {
     changed_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    for (std::uint32_t i : dirty_) {
         Entry& e = entries_[i];
-        e.changed = false;
-        if (!eligible(*e.box)) {
-            if (e.eligible) {
-                e.eligible = false;
-                e.changed = true;
-            }
-        } else {
-            if (!e.eligible || !placementsMatch(e)) {
-                record(e);
-                e.changed = true;
-            }
-            if (e.trigger != e.box->isTrigger) {
-                e.trigger = e.box->isTrigger;
-                e.changed = true;
-            }
-            e.eligible = true;
+        e.dirty = false;
+        bool now = eligible(*e.box);
+        if (!now && !e.eligible) continue;
+        e.eligible = now;
+        if (now) {
+            e.world = e.box->worldBox();
+            e.trigger = e.box->isTrigger();
         }
-        if (!e.changed) continue;
+        e.changed = true;
         changed_.push_back(i);
-        Span s = spanOf(i);
-        spans_[spanOf_[i]] = s;
-        if (s.minZ != kAbsent) longestZ_ = std::max(longestZ_, s.maxZ - s.minZ);
     }
+    dirty_.clear();
     return !changed_.empty();
 }
 
-void TriggerContacts::sortSpans() {
-    // Insertion sort: from one step to the next only the changed spans move, and not far.
-    for (std::size_t i = 1; i < spans_.size(); ++i) {
-        Span s = spans_[i];
-        std::size_t j = i;
-        for (; j > 0 && spans_[j - 1].minZ > s.minZ; --j) {
-            spans_[j] = spans_[j - 1];
-            spanOf_[spans_[j].entry] = static_cast<std::uint32_t>(j);
-        }
-        if (j != i) {
-            spans_[j] = s;
-            spanOf_[s.entry] = static_cast<std::uint32_t>(j);
-        }
+TriggerContacts::Band& TriggerContacts::bandAt(int key) {
+    auto it = std::lower_bound(bands_.begin(), bands_.end(), key,
+                               [](const Band& b, int k) { return b.key < k; });
+    if (it != bands_.end() && it->key == key) return *it;
+    Band fresh;
+    fresh.key = key;
+    return *bands_.insert(it, std::move(fresh));
+}
+
+void TriggerContacts::touch(Bands bands) {
+    for (int key = bands.from; key <= bands.to; ++key) {
+        if (std::find(touched_.begin(), touched_.end(), key) == touched_.end())
+            touched_.push_back(key);
+        if (key == bands.to) break;  // the wide strip's key is the lowest int
     }
 }
 
-void TriggerContacts::testAgainstOthers(std::uint32_t index) {
+void TriggerContacts::rebuild(Band& band) {
+    // Changed spans are written over where they stood (they seldom move far), left out where
+    // their collider has left the strip, and added at the end where it joined; then sorted again.
+    std::vector<Span>& spans = band.spans;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Span s = spans[i];
+        const Entry& e = entries_[s.entry];
+        if (e.changed) {
+            if (!e.bands.has(band.key)) continue;
+            s = spanOf(s.entry);
+        }
+        spans[kept++] = s;
+    }
+    spans.resize(kept);
+    for (std::uint32_t i : changed_) {
+        const Entry& e = entries_[i];
+        if (e.bands.has(band.key) && !e.bandsBefore.has(band.key)) spans.push_back(spanOf(i));
+    }
+    band.longestZ = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Span s = spans[i];
+        band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
+        std::size_t j = i;
+        for (; j > 0 && spans[j - 1].minZ > s.minZ; --j) spans[j] = spans[j - 1];
+        if (j != i) spans[j] = s;
+    }
+}
+
+void TriggerContacts::placeChanged() {
+    touched_.clear();
+    for (std::uint32_t i : changed_) {
+        Entry& e = entries_[i];
+        e.bandsBefore = e.bands;
+        e.bands = e.eligible ? bandsOf(e.world) : Bands{};
+        touch(e.bandsBefore);
+        if (e.bands.from != e.bandsBefore.from || e.bands.to != e.bandsBefore.to) touch(e.bands);
+    }
+    for (int key : touched_) rebuild(bandAt(key));
+}
+
+void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
     const Entry& a = entries_[index];
-    if (!a.eligible) return;
     const WorldBox& box = a.world;
     // A little slack, so that rounding never hides a span that ends right at the box.
-    float reach = box.aabbMin.z - longestZ_ - 0.01f;
-    auto from = std::lower_bound(spans_.begin(), spans_.end(), reach,
+    float reach = box.aabbMin.z - band.longestZ - 0.01f;
+    auto from = std::lower_bound(band.spans.begin(), band.spans.end(), reach,
                                  [](const Span& s, float z) { return s.minZ < z; });
-    for (auto it = from; it != spans_.end() && it->minZ <= box.aabbMax.z; ++it) {
+    for (auto it = from; it != band.spans.end() && it->minZ <= box.aabbMax.z; ++it) {
         const Span& s = *it;
         if (s.maxZ < box.aabbMin.z || s.maxX < box.aabbMin.x || s.minX > box.aabbMax.x ||
             s.maxY < box.aabbMin.y || s.minY > box.aabbMax.y)
@@ -191,6 +209,8 @@ void TriggerContacts::testAgainstOthers(std::uint32_t index) {
         const Entry& b = entries_[other];
         // A pair of changed colliders is tested once, from the earlier one.
         if (other == index || (b.changed && other < index)) continue;
+        // Boxes that share several strips are taken in the first of them.
+        if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
         if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
         std::uint32_t lo = std::min(index, other), hi = std::max(index, other);
@@ -198,10 +218,23 @@ void TriggerContacts::testAgainstOthers(std::uint32_t index) {
     }
 }
 
+void TriggerContacts::testAgainstOthers(std::uint32_t index) {
+    const Entry& a = entries_[index];
+    if (!a.eligible || a.bands.empty()) return;
+    for (const Band& band : bands_)
+        if (band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))
+            testIn(band, index);
+}
+
 void TriggerContacts::testChanged() {
     next_.clear();
     for (Pair p : pairs_)
         if (!entries_[p.first].changed && !entries_[p.second].changed) next_.push_back(p);
+    // In creation order, so that the pairs come out nearly sorted. The walk that found the
+    // changed colliders went in creation order, by and large: an insertion sort.
+    for (std::size_t i = 1; i < changed_.size(); ++i)
+        for (std::size_t j = i; j > 0 && changed_[j] < changed_[j - 1]; --j)
+            std::swap(changed_[j], changed_[j - 1]);
     for (std::uint32_t index : changed_) testAgainstOthers(index);
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already and the new ones few: an insertion sort.
@@ -239,9 +272,10 @@ void TriggerContacts::step() {
     leaving_.clear();
     entering_.clear();
     if (!refresh()) return;
-    sortSpans();
+    placeChanged();
     testChanged();
     collectChanges();
+    for (std::uint32_t i : changed_) entries_[i].changed = false;
 }
 
 }  // namespace rs

@@ -1,14 +1,14 @@
 // Which trigger volumes overlap which colliders, kept from one fixed step to the next.
 //
-// Each collider's world box is cached with the placements it was computed from (its own and its
-// parents'); a collider whose placements, size and state are unchanged is not computed again, and
-// a pair of colliders neither of which changed keeps its overlap. A changed collider is tested
-// only against those whose span along z (where the track runs) meets its own. So a step costs a
-// look at every collider plus the tests of the changed ones, and allocates nothing once the
-// scene's lists have settled.
+// Nothing is looked at unless it was reported: the scene lists every object whose placement, state
+// or colliders changed (see Object::placementChanged), and a step looks only at the colliders on
+// those objects and below them. A pair of colliders neither of which changed keeps its overlap; a
+// changed collider is tested only against those in the same strips along x (the track runs along
+// z) whose span along z meets its own. So colliders that stand still cost nothing at all, and a
+// step allocates nothing once the scene's lists have settled.
 #pragma once
 
-#include <array>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,6 +29,9 @@ public:
     void adopt(const std::vector<BoxCollider*>& colliders);
     // A new scene: nothing overlaps any more, and nobody is told.
     void clear();
+    // The objects the scene reported: the colliders on them and below them are looked at again
+    // in the next step. Call after `adopt` has seen the scene's current colliders.
+    void noteChanged(const std::vector<Object*>& objects);
 
     // Brings the overlaps up to date. Then `leaving()` holds the overlaps that ended, in the order
     // they were found, and `entering()` the new ones, in creation order of their colliders.
@@ -37,30 +40,37 @@ public:
     const std::vector<Contact>& entering() const { return entering_; }
 
 private:
-    // An object's own placement, as a world box was computed from it.
-    struct Placement {
-        const Object* object = nullptr;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    static constexpr int kChainDepth = 6;  // deeper colliders are computed again at every step
+    // Strips along x, kBandWidth wide; a box reaching over more than kMaxBands of them (or out
+    // to where they are not counted) stands in the one wide strip, which every test looks at.
+    static constexpr float kBandWidth = 128;
+    static constexpr int kMaxBands = 4;
+    static constexpr int kWide = INT_MIN;
 
+    // The strips a collider stands in, from..to; none when from > to.
+    struct Bands {
+        int from = 1, to = 0;
+        bool empty() const { return from > to; }
+        bool has(int key) const { return from <= key && key <= to; }
+    };
     struct Entry {
         Ref<BoxCollider> handle;  // tells whether the collider is still there when lists change
         BoxCollider* box = nullptr;
         WorldBox world;
-        Vec3 center, size;
-        std::array<Placement, kChainDepth> chain;
-        int depth = -1;  // placements in `chain`; -1: none recorded
+        Bands bands, bandsBefore;
         bool eligible = false;
         bool trigger = false;
-        bool changed = false;
+        bool changed = false;  // in this step
+        bool dirty = false;    // to be looked at in the next step
     };
-    // An entry's bounds, kept in order of their lowest z; absent (ineligible) ones sort last.
+    // An entry's bounds, kept in a strip in order of their lowest z.
     struct Span {
         float minZ, maxZ, minX, maxX, minY, maxY;
         std::uint32_t entry;
+    };
+    struct Band {
+        int key = 0;
+        float longestZ = 0;  // no span in the strip is longer along z
+        std::vector<Span> spans;
     };
     // Indices into entries_, the trigger first (two triggers in creation order).
     struct Pair {
@@ -69,25 +79,28 @@ private:
     };
 
     static bool eligible(const BoxCollider& box);
-    static bool placementsMatch(const Entry& entry);
-    static void record(Entry& entry);
+    static Bands bandsOf(const WorldBox& box);
+    void mark(BoxCollider& box);
     bool refresh();
-    void sortSpans();
+    void placeChanged();
+    void touch(Bands bands);
+    Band& bandAt(int key);
+    void rebuild(Band& band);
     void testChanged();
     void testAgainstOthers(std::uint32_t changed);
+    void testIn(const Band& band, std::uint32_t index);
     void collectChanges();
     static Pair unordered(Pair pair);
     Span spanOf(std::uint32_t index) const;
 
     std::vector<Entry> entries_, spare_;
-    std::vector<Span> spans_, spareSpans_;
-    std::vector<std::uint32_t> spanOf_;  // where each entry's span stands in spans_
-    float longestZ_ = 0;  // no eligible span is longer along z (it may be an overestimate)
+    std::vector<Band> bands_;  // by key; the wide strip first when there is one
+    std::vector<int> touched_;
     std::vector<Pair> pairs_, next_;
     std::vector<Pair> keysBefore_, keysNow_;
-    std::vector<std::uint32_t> changed_;
+    std::vector<std::uint32_t> dirty_, changed_;
+    std::vector<Object*> walk_;
     std::vector<int> remap_;
-    std::vector<bool> keptScratch_;
     std::vector<Contact> leaving_, entering_;
 };
 

@@ -33,11 +33,11 @@ BoxMesh* meshInTheWay(const Object& other) {
 
 void DestroyObjInZonePlatform::triggerEnter(BoxCollider& other) {
     if (!change && other.object().tag == "Map") moveAcrossTheTrack();
-    if (BoxMesh* mesh = meshInTheWay(other.object())) mesh->enabled = false;
+    if (BoxMesh* mesh = meshInTheWay(other.object())) mesh->setEnabled(false);
 }
 
 void DestroyObjInZonePlatform::triggerLeave(BoxCollider& other) {
-    if (BoxMesh* mesh = meshInTheWay(other.object())) mesh->enabled = true;
+    if (BoxMesh* mesh = meshInTheWay(other.object())) mesh->setEnabled(true);
 }
 
 // A platform off the usual two places stays where it is, only turned to face the track as

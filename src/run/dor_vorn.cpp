@@ -33,7 +33,7 @@ void DorVorn::lateUpdate() {
 }
 
 void DorVorn::closeOrOpenField() {
-    if (auto* collider = object().getComponent<BoxCollider>()) collider->enabled = !fieldClosed();
+    if (auto* collider = object().getComponent<BoxCollider>()) collider->setEnabled(!fieldClosed());
 }
 
 void DorVorn::press() {

@@ -61,8 +61,8 @@ void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
     Object& tapArea = cam.createChild("Tap Area");
     tapArea.transform().setLocalPosition({0, 0, 1});
     auto& collider = tapArea.addComponent<BoxCollider>();
-    collider.size = {6, 6, 0.05f};
-    collider.isTrigger = true;
+    collider.setSize({6, 6, 0.05f});
+    collider.setTrigger(true);
     auto& dorVorn = tapArea.addComponent<DorVorn>();
     dorVorn.MoveMapScript = map;
     engine.setTapArea(&tapArea);

@@ -124,7 +124,7 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     // Shown with its caption and taps only once a train has been saved.
     Object& play = button(ui, "Button Play", "PLAY", {0.5f, 0}, {0, 430}, {640, 200}, kPlay, 84);
     play.getComponent<Image>()->raycastTarget = false;
-    play.findChild("Text")->getComponent<Text>()->enabled = false;
+    play.findChild("Text")->getComponent<Text>()->setEnabled(false);
     Object& settings = settingsPanel(engine, ui, config);
     Object& upgrades = upgradesPanel(ui);
     struct Row {

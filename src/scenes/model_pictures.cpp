@@ -20,7 +20,7 @@ const Vec3 kLightTravels = -normalized({0.5f, 1.0f, 0.35f});
 constexpr float kMargin = 0.05f;  // share of each side left clear
 
 void collectBoxes(const Object& o, std::vector<DrawBox>& out) {
-    if (auto* mesh = o.getComponent<BoxMesh>(); mesh && mesh->enabled)
+    if (auto* mesh = o.getComponent<BoxMesh>(); mesh && mesh->enabled())
         out.push_back(
             {o.transform().localToWorld() * Mat4::trs(mesh->center, {}, mesh->size), mesh->color});
     for (Object* child : o.children())

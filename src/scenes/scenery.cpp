@@ -159,9 +159,9 @@ Object& backgroundTrainTemplate(Engine& engine) {
     move.posC = move.posB + lineHeading() * tuning::kToNightTarget;
     // The train's whole length, so it meets the removal volume as one.
     auto& body = root.addComponent<BoxCollider>();
-    body.isTrigger = true;
-    body.center = {cars.x, cars.y + 1.5f, cars.z + tuning::kCarOffsets[1]};
-    body.size = {2.2f, 3, 14};
+    body.setTrigger(true);
+    body.setCenter({cars.x, cars.y + 1.5f, cars.z + tuning::kCarOffsets[1]});
+    body.setSize({2.2f, 3, 14});
     auto& cargo = root.addComponent<CreateTrain_MenuBackground>();
     cargo.Locomotives_Cargo = cargoTemplates(engine, LW::Locomotive);
     cargo.Wagons_Cargo = cargoTemplates(engine, LW::Wagon);
@@ -193,9 +193,9 @@ void addBackgroundTrains(Engine& engine, Scene& scene, Object& dome) {
     Object& removal = scene.create("DestroyTrain");
     removal.transform().setLocalPosition(tuning::kFarLineStop + lineHeading() * tuning::kToRemoval);
     auto& volume = removal.addComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.center = {0, 1.5f, 0};
-    volume.size = {6, 8, 6};
+    volume.setTrigger(true);
+    volume.setCenter({0, 1.5f, 0});
+    volume.setSize({6, 8, 6});
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ Object& standing(Object& block, std::string name, float dx, float z, Vec3 size, 
 
 // Gives a box a solid body of its own size, so the platform's surroundings feel it.
 Object& solid(Object& box) {
-    box.addComponent<BoxCollider>().size = box.getComponent<BoxMesh>()->size;
+    box.addComponent<BoxCollider>().setSize(box.getComponent<BoxMesh>()->size);
     return box;
 }
 
@@ -287,8 +287,8 @@ void addBlockedSide(Object& block, ChoisePlatform::side freeSide) {
     spot.tag = "Map";
     spot.transform().setLocalPosition(besideTrack(sign * (kBlockedFrom + kBlockedTo) / 2, 0.6f, 0));
     auto& collider = spot.addComponent<BoxCollider>();
-    collider.size = {kBlockedTo - kBlockedFrom, 1.2f, kBlockLength};
-    collider.isTrigger = true;
+    collider.setSize({kBlockedTo - kBlockedFrom, 1.2f, kBlockLength});
+    collider.setTrigger(true);
 }
 
 Object& buildBlock(TemplateLibrary& library, const BlockLayout& layout) {
@@ -296,9 +296,9 @@ Object& buildBlock(TemplateLibrary& library, const BlockLayout& layout) {
     block.tag = "Map_Block";
     // Spans the whole block low over the ground, so the clean-up volume takes it as one piece.
     auto& span = block.addComponent<BoxCollider>();
-    span.center = besideTrack(0, 0.5f, 0);
-    span.size = {kGroundWidth, 1, kBlockLength};
-    span.isTrigger = true;
+    span.setCenter(besideTrack(0, 0.5f, 0));
+    span.setSize({kGroundWidth, 1, kBlockLength});
+    span.setTrigger(true);
     block.addComponent<ChoisePlatform>().Side = layout.side;
     addTrackBed(block);
     for (const Placement& p : layout.scenery) addScenery(block, p);
@@ -346,8 +346,8 @@ void addStoppingZone(Object& platform, float zoneLength) {
     Object& zone = platform.createChild(std::string(kStoppingZoneName));
     zone.transform().setLocalPosition({kTrackInPlatform, kZoneHeight / 2 - kDeckHeight - 0.5f, 0});
     auto& collider = zone.addComponent<BoxCollider>();
-    collider.size = {kZoneWidth, kZoneHeight, zoneLength};
-    collider.isTrigger = true;
+    collider.setSize({kZoneWidth, kZoneHeight, zoneLength});
+    collider.setTrigger(true);
     // The line along the deck edge shows the player where the train is to stand.
     onPlatform(platform, "Stop Marking", {kDeckNearEdge + 0.2f, 0, 0}, {0.25f, 0.03f, zoneLength},
                colour::kStopMarking);
@@ -368,10 +368,10 @@ Object& buildPlatform(TemplateLibrary& library, const PlatformLayout& layout) {
     platform.tag = "Map_Block";
     platform.addComponent<DestroyObjInZonePlatform>();
     auto& surroundings = platform.addComponent<BoxCollider>();
-    surroundings.center = {(kSurroundNear + kSurroundFar) / 2, (kSurroundTop - kDeckHeight) / 2, 0};
-    surroundings.size = {kSurroundFar - kSurroundNear, kSurroundTop + kDeckHeight,
-                         layout.deckLength + 1};
-    surroundings.isTrigger = true;
+    surroundings.setCenter({(kSurroundNear + kSurroundFar) / 2, (kSurroundTop - kDeckHeight) / 2, 0});
+    surroundings.setSize({kSurroundFar - kSurroundNear, kSurroundTop + kDeckHeight,
+                         layout.deckLength + 1});
+    surroundings.setTrigger(true);
     addDeck(platform, layout.deckLength);
     addShelter(platform, layout.deckLength);
     addSign(platform, layout.deckLength);
@@ -407,8 +407,8 @@ void addTrack(Engine& engine, Scene& scene, Object& mapMove) {
     Object& cleanUp = scene.create("Destroy all objects");
     cleanUp.transform().setLocalPosition(kCleanUpCenter);
     auto& volume = cleanUp.addComponent<BoxCollider>();
-    volume.size = kCleanUpSize;
-    volume.isTrigger = true;
+    volume.setSize(kCleanUpSize);
+    volume.setTrigger(true);
     cleanUp.addComponent<Destroy_all_objects>();
 }
 

@@ -305,9 +305,9 @@ Object& buildElement(Engine& engine, const ColouredModel& entry, const std::stri
     // A trigger, so elements built on top of each other hear when they come apart; the body's
     // length is buffer to buffer, so coupled elements touch without overlapping.
     auto& collider = root.addComponent<BoxCollider>();
-    collider.isTrigger = true;
-    collider.center = {0, 1.5f, 0};
-    collider.size = {2.0f, 2.8f, model.length};
+    collider.setTrigger(true);
+    collider.setCenter({0, 1.5f, 0});
+    collider.setSize({2.0f, 2.8f, model.length});
     LookBuilder look(engine.templates(), root, model.length, bodyColor(model, entry.letter));
     buildLook(look, model.shape);
     return root;
@@ -317,8 +317,8 @@ Object& checkPoint(Object& train, const char* name, Vec3 at) {
     Object& o = train.createChild(name);
     o.transform().setLocalPosition(at);
     auto& collider = o.addComponent<BoxCollider>();
-    collider.isTrigger = true;
-    collider.size = {0.4f, 0.4f, 0.4f};
+    collider.setTrigger(true);
+    collider.setSize({0.4f, 0.4f, 0.4f});
     return o;
 }
 
@@ -326,8 +326,8 @@ void endMarker(Object& train, const char* name, bool front, Vec3 at) {
     Object& o = train.createChild(name);
     o.transform().setLocalPosition(at);
     auto& collider = o.addComponent<BoxCollider>();
-    collider.isTrigger = true;
-    collider.size = {0.3f, 0.3f, 0.1f};
+    collider.setTrigger(true);
+    collider.setSize({0.3f, 0.3f, 0.1f});
     o.addComponent<SettingLengthTrain>().Side = front;
 }
 

@@ -108,7 +108,7 @@ bool settledForTaps(const Object& object) {
     if (!object.activeInHierarchy() || object.pendingRemoval()) return false;
     for (const Object* o = &object; o; o = o->parent()) {
         auto* pop = o->getComponent<PanelPopIn>();
-        if (pop && pop->enabled && !pop->settled()) return false;
+        if (pop && pop->enabled() && !pop->settled()) return false;
         Vec3 s = o->transform().localScale();
         if (s.x <= 0 || s.y <= 0) return false;
     }

@@ -1,0 +1,371 @@
+// The trigger contacts look only at what the scene reported as changed: every kind of change that
+// starts or ends an overlap has to be reported, whenever in the frame it is made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <tuple>
+
+#include "engine_fixture.h"
+#include "platform/collider.h"
+
+namespace rs {
+namespace {
+
+using testing::EngineFixture;
+using testing::Recorder;
+
+// Runs a change once, in a fixed step of its own or when its own trigger is entered.
+class Hook : public ComponentOf<Hook> {
+public:
+    static constexpr std::string_view kTypeName = "Hook";
+    std::function<void()> once;
+    bool onEnter = false;
+
+    void fixedUpdate() override {
+        if (!onEnter) fire();
+    }
+    void triggerEnter(BoxCollider&) override {
+        if (onEnter) fire();
+    }
+
+private:
+    void fire() {
+        if (!once) return;
+        auto change = std::move(once);
+        once = nullptr;
+        change();
+    }
+};
+
+// A zone 10 long along z at the origin (a trigger turned across), and a solid box to bring in
+// or out of it.
+class ChangeRig : public EngineFixture {
+public:
+    ChangeRig() {
+        loadScene("S", [this](Engine&, Scene& s) {
+            zone = &s.create("Zone");
+            zone->transform().setLocalRotation(Quat::yaw(90));
+            auto& z = zone->addComponent<BoxCollider>();
+            z.setTrigger(true);
+            z.setSize({10, 1, 1});
+            note(*zone, "zone");
+            mover = &makeMover(s);
+        });
+    }
+    Object& makeMover(Scene& s) {
+        Object& m = s.create("Mover");
+        m.addComponent<BoxCollider>();
+        note(m, "mover");
+        m.transform().setLocalPosition({0, 0, -20});
+        return m;
+    }
+    void note(Object& o, const char* label) {
+        auto& r = o.addComponent<Recorder>();
+        r.label = label;
+        r.events = &events;
+    }
+    int countOf(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
+    BoxCollider& moverBox() { return *mover->getComponent<BoxCollider>(); }
+    BoxCollider& zoneBox() { return *zone->getComponent<BoxCollider>(); }
+    Scene& scene() { return engine.scene(); }
+
+    Object* zone = nullptr;
+    Object* mover = nullptr;
+    std::vector<std::string> events;
+};
+
+Object& holderAbove(Object& o, int depth) {
+    Object* top = &o;
+    for (int i = 0; i < depth; ++i) {
+        Object& holder = o.owner().create("Holder");
+        top->setParent(&holder, true);
+        top = &holder;
+    }
+    return *top;
+}
+
+Object& topOf(Object& o) {
+    Object* top = &o;
+    while (top->parent()) top = top->parent();
+    return *top;
+}
+
+struct ReportedChange {
+    const char* what;
+    bool startInside;  // then the change must end the overlap; else start it
+    std::function<void(ChangeRig&)> before;
+    std::function<void(ChangeRig&)> change;
+    // Taken away at the end of the frame: made in a trigger callback, there is no later step
+    // in that frame to see it go (see ReportedRemoval below).
+    bool removes = false;
+};
+
+void PrintTo(const ReportedChange& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const ReportedChange kChanges[] = {
+    {"written in", false, [](ChangeRig&) {},
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 3});
+     }},
+    {"placed in the world", false,
+     [](ChangeRig& r) {
+         holderAbove(*r.mover, 2).transform().setLocalPosition({5, 0, 0});
+     },
+     [](ChangeRig& r) {
+         r.mover->transform().setPosition({0, 0, -3});
+     }},
+    {"written out", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 3});
+     },
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 30});
+     }},
+    {"a far ancestor carries it in", false, [](ChangeRig& r) { holderAbove(*r.mover, 9); },
+     [](ChangeRig& r) {
+         topOf(*r.mover).transform().setLocalPosition({0, 0, 20});
+     }},
+    {"a far ancestor turns it out", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 4});
+         holderAbove(*r.mover, 9);
+     },
+     [](ChangeRig& r) { topOf(*r.mover).transform().setLocalRotation(Quat::yaw(90)); }},
+    {"handed to a parent in the zone", false, [](ChangeRig&) {},
+     [](ChangeRig& r) {
+         Object& carrier = r.scene().create("Carrier");
+         carrier.transform().setLocalPosition({0, 0, 20});
+         r.mover->setParent(&carrier, false);
+     }},
+    {"handed to a parent far away", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 2});
+     },
+     [](ChangeRig& r) {
+         Object& carrier = r.scene().create("Carrier");
+         carrier.transform().setLocalPosition({0, 0, 50});
+         r.mover->setParent(&carrier, false);
+     }},
+    {"an ancestor wakes up", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+         holderAbove(*r.mover, 3).setActive(false);
+     },
+     [](ChangeRig& r) { topOf(*r.mover).setActive(true); }},
+    {"an ancestor goes to sleep", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+         holderAbove(*r.mover, 3);
+     },
+     [](ChangeRig& r) { topOf(*r.mover).setActive(false); }},
+    {"its box grows in", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, -7});
+     },
+     [](ChangeRig& r) {
+         r.moverBox().setSize({1, 1, 6});
+     }},
+    {"its box shrinks out", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, -7});
+         r.moverBox().setSize({1, 1, 6});
+     },
+     [](ChangeRig& r) {
+         r.moverBox().setSize({1, 1, 1});
+     }},
+    {"its box's centre moves in", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, -7});
+     },
+     [](ChangeRig& r) {
+         r.moverBox().setCenter({0, 0, 4});
+     }},
+    {"the zone's scale reaches it", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, -7});
+     },
+     [](ChangeRig& r) {
+         r.zone->transform().setLocalScale({2, 1, 1});
+     }},
+    {"the zone becomes a trigger", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+         r.zoneBox().setTrigger(false);
+     },
+     [](ChangeRig& r) { r.zoneBox().setTrigger(true); }},
+    {"the zone stops being a trigger", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+     },
+     [](ChangeRig& r) { r.zoneBox().setTrigger(false); }},
+    {"its collider is switched on", false,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+         r.moverBox().setEnabled(false);
+     },
+     [](ChangeRig& r) { r.moverBox().setEnabled(true); }},
+    {"the zone is switched off", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+     },
+     [](ChangeRig& r) { r.zoneBox().setEnabled(false); }},
+    {"its collider is taken off", true,
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+     },
+     [](ChangeRig& r) { r.mover->removeComponent(r.moverBox()); }, true},
+    {"a collider is added in the zone", false,
+     [](ChangeRig& r) { r.mover->removeComponent(r.moverBox()); },
+     [](ChangeRig& r) {
+         r.mover->transform().setLocalPosition({0, 0, 1});
+         r.mover->addComponent<BoxCollider>();
+     }},
+    {"a new box is made in the zone", false, [](ChangeRig& r) { r.mover->destroy(); },
+     [](ChangeRig& r) {
+         r.mover = &r.makeMover(r.scene());
+         r.mover->transform().setLocalPosition({0, 0, 2});
+     }},
+    {"a new box is made under an old parent in the zone", false,
+     [](ChangeRig& r) { r.mover->destroy(); },
+     [](ChangeRig& r) {
+         Object& box = r.zone->createChild("Inner");
+         box.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+         r.note(box, "mover");
+     }},
+};
+
+// When in the frame the change is made.
+enum class Moment { BetweenFrames, InAFixedStep, InATriggerCallback };
+
+const char* nameOf(Moment m) {
+    switch (m) {
+        case Moment::BetweenFrames:
+            return "BetweenFrames";
+        case Moment::InAFixedStep:
+            return "InAFixedStep";
+        case Moment::InATriggerCallback:
+            return "InATriggerCallback";
+    }
+    return "";
+}
+
+void PrintTo(Moment m, std::ostream* out) {
+    *out << nameOf(m);
+}
+
+class ReportedChangeTest : public ::testing::TestWithParam<std::tuple<ReportedChange, Moment>>,
+                           public ChangeRig {
+protected:
+    void make(const std::function<void()>& change, Moment moment) {
+        if (moment == Moment::BetweenFrames) return change();
+        Object& hookObject = scene().create("Hook");
+        auto& hook = hookObject.addComponent<Hook>();
+        hook.once = change;
+        if (moment == Moment::InAFixedStep) return;
+        // A bell far from the zone, rung by a box brought into it: its callback makes the change.
+        hookObject.transform().setLocalPosition({100, 0, 0});
+        hookObject.addComponent<BoxCollider>().setTrigger(true);
+        hook.onEnter = true;
+        Object& ringer = scene().create("Ringer");
+        ringer.transform().setLocalPosition({100, 0, 0.5f});
+        ringer.addComponent<BoxCollider>();
+    }
+};
+
+TEST_P(ReportedChangeTest, TheOverlapStartsOrEndsOnce) {
+    const auto& [c, moment] = GetParam();
+    c.before(*this);
+    frames(3);
+    ASSERT_EQ(countOf("zone:enter"), c.startInside ? 1 : 0);
+    events.clear();
+    make([this, &c] { c.change(*this); }, moment);
+    frames(4);
+    if (c.startInside) {
+        EXPECT_EQ(countOf("zone:leave"), 1);
+        EXPECT_EQ(countOf("zone:enter"), 0);
+    } else {
+        EXPECT_EQ(countOf("zone:enter"), 1);
+        EXPECT_EQ(countOf("mover:enter"), 1);
+        EXPECT_EQ(countOf("zone:leave"), 0);
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<ReportedChange, Moment>>& info) {
+    std::string name;
+    for (const char* p = std::get<0>(info.param).what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name + "_" + nameOf(std::get<1>(info.param));
+}
+
+std::vector<std::tuple<ReportedChange, Moment>> everyChangeAtEveryMoment() {
+    std::vector<std::tuple<ReportedChange, Moment>> out;
+    for (const ReportedChange& c : kChanges)
+        for (Moment m : {Moment::BetweenFrames, Moment::InAFixedStep, Moment::InATriggerCallback})
+            if (!(c.removes && m == Moment::InATriggerCallback)) out.emplace_back(c, m);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ReportedChangeTest,
+                         ::testing::ValuesIn(everyChangeAtEveryMoment()), caseName);
+
+// A box removed before a step has seen it go takes its overlaps with it, untold: at 60 fps the
+// step after a trigger callback comes in the next frame, after the removal. Removed in a fixed
+// step or between frames, it is still there for the next look, and leaves.
+TEST(ReportedRemoval, ABoxLeavesTheZoneIfAStepSeesItGo) {
+    for (Moment m : {Moment::BetweenFrames, Moment::InAFixedStep, Moment::InATriggerCallback}) {
+        SCOPED_TRACE(nameOf(m));
+        ChangeRig r;
+        r.mover->transform().setLocalPosition({0, 0, 1});
+        r.frames(3);
+        ASSERT_EQ(r.countOf("zone:enter"), 1);
+        auto remove = [&r] { r.mover->destroy(); };
+        if (m == Moment::BetweenFrames) {
+            remove();
+        } else {
+            Object& hookObject = r.scene().create("Hook");
+            auto& hook = hookObject.addComponent<Hook>();
+            hook.once = remove;
+            hook.onEnter = m == Moment::InATriggerCallback;
+            hookObject.addComponent<BoxCollider>().setTrigger(true);
+            hookObject.transform().setLocalPosition({100, 0, 0});
+            r.scene().create("Ringer").transform().setLocalPosition({100, 0, 0.5f});
+            r.scene().findAny("Ringer")->addComponent<BoxCollider>();
+        }
+        r.frames(4);
+        EXPECT_EQ(r.countOf("zone:leave"), m == Moment::InATriggerCallback ? 0 : 1);
+        EXPECT_EQ(r.scene().findAny("Mover"), nullptr);
+    }
+}
+
+TEST(ReportedList, AnObjectIsListedOnceAndOnlyWhereThereAreColliders) {
+    ChangeRig r;
+    r.frames(2);
+    ASSERT_TRUE(r.scene().changedObjects().empty()) << "a step takes the list";
+    Object& bare = r.scene().create("Bare");
+    bare.transform().setLocalPosition({1, 2, 3});
+    EXPECT_TRUE(r.scene().changedObjects().empty()) << "no collider on it or below it";
+    r.mover->transform().setLocalPosition({0, 0, 1});
+    r.mover->transform().setLocalScale({2, 2, 2});
+    r.moverBox().setSize({2, 2, 2});
+    EXPECT_EQ(r.scene().changedObjects(), (std::vector<Object*>{r.mover}));
+    bare.transform().setLocalPosition({1, 2, 3});
+    r.mover->transform().setLocalPosition({0, 0, 1});
+    EXPECT_EQ(r.scene().changedObjects().size(), 1u) << "writing what is there changes nothing";
+    r.mover->setParent(&bare, true);
+    bare.transform().setLocalPosition({0, 0, 0});
+    EXPECT_EQ(r.scene().changedObjects(), (std::vector<Object*>{r.mover, &bare}))
+        << "the parent has a collider below it now";
+    r.mover->destroy();
+    r.frames(2);
+    EXPECT_TRUE(r.scene().changedObjects().empty());
+}
+
+}  // namespace
+}  // namespace rs
