@@ -14,8 +14,19 @@ endif()
 
 install(FILES ${RAILSTOP_DIST}/railstop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The copyright file (machine-readable, as Debian wants it); docdir is share/doc/railstop.
+# The copyright file (machine-readable, as Debian wants it) and the changelog, compressed as Debian
+# wants it (gzip -9n: no name or time stamp); docdir is share/doc/railstop. A new version needs a
+# new changelog entry first: a test compares the two.
 install(FILES ${RAILSTOP_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(RAILSTOP_CHANGELOG ${CMAKE_BINARY_DIR}/dist/changelog.gz)
+add_custom_command(
+  OUTPUT ${RAILSTOP_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
+  COMMAND gzip -9 -n -c ${RAILSTOP_DIST}/changelog > ${RAILSTOP_CHANGELOG}
+  DEPENDS ${RAILSTOP_DIST}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(railstop_changelog ALL DEPENDS ${RAILSTOP_CHANGELOG})
+install(FILES ${RAILSTOP_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 configure_file(${RAILSTOP_DIST}/io.github.railstop.Railstop.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/io.github.railstop.Railstop.metainfo.xml @ONLY)

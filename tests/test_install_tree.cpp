@@ -56,9 +56,10 @@ protected:
 
 TEST_F(InstallTree, HoldsTheProgramItsDataAndItsDesktopFiles) {
     std::set<std::string> expected = {
-        "usr/bin/railstop",
+        "usr/" RAILSTOP_INSTALL_BINDIR "/railstop",
         "usr/" RAILSTOP_WINDOW_MODULE_DIR "/railstop-window.so",
         "usr/share/applications/railstop.desktop",
+        "usr/share/doc/railstop/changelog.gz",
         "usr/share/doc/railstop/copyright",
         "usr/share/metainfo/io.github.railstop.Railstop.metainfo.xml",
         "usr/share/railstop/fonts/DejaVuSans-Bold.ttf",
@@ -71,8 +72,9 @@ TEST_F(InstallTree, HoldsTheProgramItsDataAndItsDesktopFiles) {
         expected.insert("usr/share/icons/hicolor/" + side + "x" + side + "/apps/railstop.png");
     }
     EXPECT_EQ(treeOf(root()), expected);
-    EXPECT_NE(fs::status(usr("bin/railstop")).permissions() & fs::perms::owner_exec,
-              fs::perms::none);
+    EXPECT_NE(
+        fs::status(usr(RAILSTOP_INSTALL_BINDIR "/railstop")).permissions() & fs::perms::owner_exec,
+        fs::perms::none);
     // The font stays a link to the system's copy, which the package depends on.
     EXPECT_TRUE(fs::is_symlink(usr("share/railstop/fonts/DejaVuSans-Bold.ttf")));
     EXPECT_TRUE(fs::is_regular_file(usr("share/railstop/fonts/DejaVuSans-Bold.ttf")))
@@ -153,6 +155,20 @@ TEST_F(InstallTree, TheCopyrightFileIsMachineReadable) {
     EXPECT_NE(paragraphs[1]["Copyright"].find("2026 the Railstop developers"), std::string::npos);
 }
 
+// Debian's changelog form, compressed; its latest entry is this version, so a new version cannot
+// ship without an entry.
+TEST_F(InstallTree, TheChangelogsLatestEntryIsThisVersion) {
+    auto head = runCommand("zcat '" + usr("share/doc/railstop/changelog.gz").string() + "'");
+    ASSERT_EQ(head.status, 0);
+    ASSERT_FALSE(head.lines.empty());
+    EXPECT_EQ(head.lines[0].rfind("railstop (" RAILSTOP_VERSION ") ", 0), 0u) << head.lines[0];
+    if (!onPath("dpkg-parsechangelog")) GTEST_SKIP() << "dpkg-parsechangelog is not installed";
+    auto parsed = runCommand("zcat '" + usr("share/doc/railstop/changelog.gz").string() +
+                             "' | dpkg-parsechangelog -l- -S Version");
+    EXPECT_EQ(parsed.status, 0);
+    EXPECT_EQ(parsed.lines, std::vector<std::string>{RAILSTOP_VERSION});
+}
+
 TEST_F(InstallTree, EveryIconIsItsSizeWithTheLocomotiveOnAClearGround) {
     for (int size : kIconSizes) {
         std::string side = std::to_string(size);
@@ -217,7 +233,7 @@ TEST_F(InstallTree, TheInstalledGameFindsItsFontAndSavesOnlyInThePlayersDirector
                           "/data' XDG_DATA_DIRS=/nowhere "
                           "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
                           "SDL_FRAMEBUFFER_ACCELERATION=0 '" +
-                          usr("bin/railstop").string() + "' --mute --at 0.2");
+                          usr(RAILSTOP_INSTALL_BINDIR "/railstop").string() + "' --mute --at 0.2");
     EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.front());
     EXPECT_TRUE(run.has("log info: renderer: software"));
     EXPECT_EQ(run.first("log error"), "");
@@ -248,11 +264,22 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnTheLibrariesAndTheFont) {
     std::string listing;
     for (const auto& line : contents.lines) listing += line + "\n";
     for (const char* file :
-         {" ./usr/bin/railstop\n", " ./usr/" RAILSTOP_WINDOW_MODULE_DIR "/railstop-window.so\n",
-          " ./usr/share/doc/railstop/copyright\n", " ./usr/share/applications/railstop.desktop\n",
-          " ./usr/share/icons/hicolor/48x48/apps/railstop.png\n",
-          " ./usr/share/railstop/fonts/DejaVuSans-Bold.ttf -> "})
+         {" ./usr/" RAILSTOP_INSTALL_BINDIR "/railstop\n",
+          " ./usr/" RAILSTOP_WINDOW_MODULE_DIR "/railstop-window.so\n",
+          " ./usr/share/doc/railstop/copyright\n", " ./usr/share/doc/railstop/changelog.gz\n",
+          " ./usr/share/applications/railstop.desktop\n",
+          " ./usr/share/icons/hicolor/48x48/apps/railstop.png\n"})
         EXPECT_NE(listing.find(file), std::string::npos) << file;
+    // Links within /usr are relative in the package; the font's leads to the system's copy.
+    const std::string font = " ./usr/share/railstop/fonts/DejaVuSans-Bold.ttf -> ";
+    auto at = listing.find(font);
+    ASSERT_NE(at, std::string::npos);
+    std::string target =
+        listing.substr(at + font.size(), listing.find('\n', at) - at - font.size());
+    EXPECT_FALSE(target.starts_with('/')) << target;
+    EXPECT_TRUE(
+        fs::is_regular_file((fs::path("/usr/share/railstop/fonts") / target).lexically_normal()))
+        << target;
 }
 
 }  // namespace

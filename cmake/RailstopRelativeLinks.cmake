@@ -1,0 +1,18 @@
+# Run by CPack on its staging tree before packing: every absolute link that points into the same
+# top-level directory (a font in /usr/share/fonts from /usr/share/railstop) becomes relative.
+file(GLOB_RECURSE railstop_links LIST_DIRECTORIES false ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*)
+foreach(staged ${railstop_links})
+  if(NOT IS_SYMLINK ${staged})
+    continue()
+  endif()
+  file(READ_SYMLINK ${staged} target)
+  file(RELATIVE_PATH inside ${CPACK_TEMPORARY_INSTALL_DIRECTORY} ${staged})
+  string(REGEX MATCH "^[^/]+" top ${inside})
+  if(NOT IS_ABSOLUTE ${target} OR NOT target MATCHES "^/${top}/")
+    continue()
+  endif()
+  get_filename_component(place /${inside} DIRECTORY)
+  file(RELATIVE_PATH relative ${place} ${target})
+  file(REMOVE ${staged})
+  file(CREATE_LINK ${relative} ${staged} SYMBOLIC)
+endforeach()
