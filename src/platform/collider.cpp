@@ -58,6 +58,7 @@ WorldBox BoxCollider::worldBox() const {
         extent.y += std::abs(box.axes[i].y) * h;
         extent.z += std::abs(box.axes[i].z) * h;
     }
+    box.extent = extent;
     box.aabbMin = box.center - extent;
     box.aabbMax = box.center + extent;
     auto onAnAxis = [](Vec3 a) {

@@ -15,6 +15,7 @@ struct WorldBox {
     Vec3 axes[3];  // unit axes
     Vec3 half;     // half extents along the axes
     Vec3 aabbMin, aabbMax;
+    Vec3 extent;               // half the bounds' size: aabbMin = center - extent
     bool axisAligned = false;  // then the bounds are the box itself
 };
 

@@ -125,7 +125,7 @@ bool TriggerContacts::refresh() {
         if (!now && !e.eligible) continue;
         e.eligible = now;
         if (now) {
-            e.world = e.box->worldBox();
+            e.world = e.placed.update(*e.box);
             e.trigger = e.box->isTrigger();
         }
         e.changed = true;

@@ -15,6 +15,7 @@
 
 #include "platform/collider.h"
 #include "platform/ref.h"
+#include "platform/world_box_cache.h"
 
 namespace rs {
 
@@ -56,6 +57,7 @@ private:
         Ref<BoxCollider> handle;  // tells whether the collider is still there when lists change
         BoxCollider* box = nullptr;
         WorldBox world;
+        WorldBoxCache placed;  // world's makings, so that a box that only moved costs little
         Bands bands, bandsBefore;
         bool eligible = false;
         bool trigger = false;

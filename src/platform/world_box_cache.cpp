@@ -1,0 +1,45 @@
+// World boxes that only moved.
+#include "platform/world_box_cache.h"
+
+#include "platform/object.h"
+
+namespace rs {
+
+bool WorldBoxCache::turnsMatch(const BoxCollider& box) const {
+    if (depth_ < 0 || !sameBits(size_, box.size())) return false;
+    const Object* o = &box.object();
+    for (int level = 0; level < depth_; ++level, o = o->parent()) {
+        const Turn& turn = chain_[static_cast<std::size_t>(level)];
+        if (o != turn.object) return false;
+        const Transform& t = o->transform();
+        if (!sameBits(turn.rotation, t.localRotation()) || !sameBits(turn.scale, t.localScale()))
+            return false;
+    }
+    return o == nullptr;
+}
+
+void WorldBoxCache::record(const BoxCollider& box) {
+    size_ = box.size();
+    int level = 0;
+    const Object* o = &box.object();
+    for (; o && level < kDepth; ++level, o = o->parent()) {
+        const Transform& t = o->transform();
+        chain_[static_cast<std::size_t>(level)] = {o, t.localRotation(), t.localScale()};
+    }
+    depth_ = o ? -1 : level;
+}
+
+const WorldBox& WorldBoxCache::update(const BoxCollider& box) {
+    if (turnsMatch(box)) {
+        // The axes, half sizes and bounds' extent stand; the centre moved.
+        box_.center = box.object().transform().transformPoint(box.center());
+        box_.aabbMin = box_.center - box_.extent;
+        box_.aabbMax = box_.center + box_.extent;
+        return box_;
+    }
+    box_ = box.worldBox();
+    record(box);
+    return box_;
+}
+
+}  // namespace rs

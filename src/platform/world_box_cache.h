@@ -1,0 +1,39 @@
+// A collider's world box kept from one fixed step to the next.
+//
+// It is computed in full only when a turn or a scale on the way from the collider to the root
+// changed, or the box's size, or the objects on that way. A box that only moved, as everything
+// on the scrolling map does, gets its new centre and the bounds around it: the same operations on
+// the same numbers as the full computation, so the same box to the bit.
+#pragma once
+
+#include <array>
+
+#include "platform/collider.h"
+
+namespace rs {
+
+class Object;
+
+class WorldBoxCache {
+public:
+    // The collider's world box as BoxCollider::worldBox() gives it.
+    const WorldBox& update(const BoxCollider& box);
+
+private:
+    struct Turn {
+        const Object* object = nullptr;
+        Quat rotation;
+        Vec3 scale;
+    };
+    static constexpr int kDepth = 8;  // deeper boxes are computed in full every time
+
+    bool turnsMatch(const BoxCollider& box) const;
+    void record(const BoxCollider& box);
+
+    std::array<Turn, kDepth> chain_;
+    int depth_ = -1;  // turns recorded in chain_; -1: none
+    Vec3 size_;
+    WorldBox box_;
+};
+
+}  // namespace rs
