@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/ui.h"
+#include "platform/world_box_cache.h"
 
 namespace rs {
 namespace {
@@ -226,6 +227,77 @@ INSTANTIATE_TEST_SUITE_P(Changes, StillBoxTest, ::testing::ValuesIn(kStillBoxCha
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+// A box kept between steps is, after any change on its way to the root, the box computed afresh,
+// to the bit: a move, and the turns, scales, sizes and re-parentings that a move alone would miss.
+TEST_F(OverlapTest, AKeptWorldBoxIsTheFreshOneAfterEveryChange) {
+    struct Change {
+        const char* what;
+        std::function<void(Object& top, Object& middle, Object& box, Engine&)> apply;
+    };
+    const Change changes[] = {
+        {"the top moves",
+         [](Object& t, Object&, Object&, Engine&) {
+             t.transform().setLocalPosition({0.3f, 0, -17.1f});
+         }},
+        {"the top turns", [](Object& t, Object&, Object&,
+                             Engine&) { t.transform().setLocalRotation(Quat::yaw(33)); }},
+        {"the middle is scaled",
+         [](Object&, Object& m, Object&, Engine&) {
+             m.transform().setLocalScale({1, 2, 0.5f});
+         }},
+        {"the box's object turns", [](Object&, Object&, Object& b,
+                                      Engine&) { b.transform().setLocalRotation(Quat::yaw(-12)); }},
+        {"the box grows",
+         [](Object&, Object&, Object& b, Engine&) {
+             b.getComponent<BoxCollider>()->setSize({3, 1, 7});
+         }},
+        {"the box's centre shifts",
+         [](Object&, Object&, Object& b, Engine&) {
+             b.getComponent<BoxCollider>()->setCenter({0, 1, 2});
+         }},
+        {"the box goes to another, turned parent",
+         [](Object&, Object&, Object& b, Engine& e) {
+             Object& other = e.scene().create("Other");
+             other.transform().setLocalRotation(Quat::yaw(90));
+             b.setParent(&other, false);
+         }},
+        {"the top goes under a turned holder ten deep",
+         [](Object& t, Object&, Object&, Engine& e) {
+             Object* below = &t;
+             for (int i = 0; i < 10; ++i) {
+                 Object& holder = e.scene().create("Holder");
+                 holder.transform().setLocalRotation(Quat::yaw(static_cast<float>(i)));
+                 below->setParent(&holder, false);
+                 below = &holder;
+             }
+         }},
+    };
+    auto sameBox = [](const WorldBox& a, const WorldBox& b) {
+        return sameBits(a.center, b.center) && sameBits(a.axes, b.axes) &&
+               sameBits(a.half, b.half) && sameBits(a.aabbMin, b.aabbMin) &&
+               sameBits(a.aabbMax, b.aabbMax) && a.axisAligned == b.axisAligned;
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Object& top = engine.scene().create("Top");
+        top.transform().setLocalRotation(Quat::yaw(20));
+        Object& middle = top.createChild("Middle");
+        middle.transform().setLocalPosition({1, 0, 4});
+        Object& box = middle.createChild("Box");
+        box.transform().setLocalPosition({0.5f, 0, 1});
+        auto& collider = box.addComponent<BoxCollider>();
+        collider.setCenter({0.25f, 0, 0});
+        WorldBoxCache kept;
+        ASSERT_TRUE(sameBox(kept.update(collider), collider.worldBox()));
+        top.transform().setLocalPosition({0, 0, 3.7f});  // a move first, as on the map
+        ASSERT_TRUE(sameBox(kept.update(collider), collider.worldBox()));
+        c.apply(top, middle, box, engine);
+        EXPECT_TRUE(sameBox(kept.update(collider), collider.worldBox()));
+        top.transform().setLocalPosition({0, 0, -2.1f});  // and a move after it
+        EXPECT_TRUE(sameBox(kept.update(collider), collider.worldBox()));
+    }
+}
 
 TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
     mover->transform().setLocalPosition({0, 0, 0});
