@@ -369,3 +369,54 @@ TEST(ReportedList, AnObjectIsListedOnceAndOnlyWhereThereAreColliders) {
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+// Notes which object's collider it met, and its update.
+class Meeter : public ComponentOf<Meeter> {
+public:
+    static constexpr std::string_view kTypeName = "Meeter";
+    std::vector<std::string>* events = nullptr;
+    void triggerEnter(BoxCollider& other) override { events->push_back(other.object().name); }
+    void update() override { events->push_back(object().name + ":update"); }
+};
+
+// The scene's lists are kept as components come and go, never rebuilt from a search: what they
+// give must still be in creation order, objects first, then each object's components.
+TEST(SceneLists, CollidersAndBehavioursComingAndGoingKeepTheCreationOrder) {
+    ChangeRig r;
+    std::vector<std::string> met;
+    r.zone->transform().setLocalScale({10, 10, 10});
+    r.zone->addComponent<Meeter>().events = &met;
+    Object* made[4];
+    for (int i = 0; i < 4; ++i) {
+        made[i] = &r.scene().create(std::string(1, static_cast<char>('a' + i)));
+        made[i]->transform().setLocalPosition({0, 0, 100});
+        made[i]->addComponent<BoxCollider>();
+    }
+    r.frames(3);
+    // b loses its collider; a new object comes, then a gets a second collider, c a behaviour.
+    made[1]->removeComponent(*made[1]->getComponent<BoxCollider>());
+    r.frames(2);
+    Object& e = r.scene().create("e");
+    e.addComponent<BoxCollider>();
+    e.transform().setLocalPosition({0, 0, 100});
+    made[0]->addComponent<BoxCollider>().setCenter({0, 0, 1});
+    made[2]->addComponent<Meeter>().events = &met;
+    made[0]->addComponent<Meeter>().events = &met;
+    met.clear();
+    r.frames(1);
+    EXPECT_EQ(met, (std::vector<std::string>{"Zone:update", "a:update", "c:update"}));
+    met.clear();
+    for (Object* o : {made[0], made[1], made[2], made[3], &e})
+        o->transform().setLocalPosition({0, 0, 1});
+    r.frames(3);
+    std::erase_if(met, [](const std::string& s) { return s.ends_with(":update"); });
+    // The zone's collider is older than everything it meets, so every pair has it first: each
+    // pair tells the zone, then the other (a's two colliders, then c's, d's and e's).
+    EXPECT_EQ(met, (std::vector<std::string>{"a", "Zone", "a", "Zone", "c", "Zone", "d", "e"}));
+}
+
+}  // namespace
+}  // namespace rs

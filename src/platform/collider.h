@@ -44,6 +44,7 @@ public:
 
 private:
     friend class TriggerContacts;
+    friend class ObjectList;
 
     Vec3 center_;
     Vec3 size_{1, 1, 1};

@@ -302,18 +302,13 @@ void Engine::refreshLive() {
     }
     live_.scene = scene_.get();
     live_.version = scene_->version();
-    live_.behaviours.clear();
-    live_.colliders.clear();
+    // The scene keeps its behaviours and tells which colliders came and went: nothing here
+    // looks at every object.
+    live_.behaviours = scene_->behaviours();
     live_.unstarted.clear();
-    for (auto& o : scene_->objects_) {
-        for (auto& c : o->components_) {
-            if (auto* box = componentCast<BoxCollider>(c.get())) live_.colliders.push_back(box);
-            if (c->passive()) continue;
-            live_.behaviours.push_back(c.get());
-            if (!c->started_) live_.unstarted.push_back(c.get());
-        }
-    }
-    contacts_.adopt(live_.colliders);
+    for (Component* c : live_.behaviours)
+        if (!c->started_) live_.unstarted.push_back(c);
+    contacts_.follow(scene_->colliderChanges());
     listMoments();
     live_.holdersStale = true;
 }
@@ -555,8 +550,7 @@ TapStand standFor(const Object& element) {
     return stand;
 }
 
-bool solidFor3dTaps(const BoxCollider& box) {
-    WorldBox world = box.worldBox();
+bool solidFor3dTaps(const WorldBox& world) {
     constexpr float kNothing = 1e-4f;
     return world.half.x > kNothing && world.half.y > kNothing && world.half.z > kNothing;
 }
@@ -598,8 +592,13 @@ Object* Engine::hitTest(Vec2 screen) const {
         if (o->pendingRemoval_) continue;
         for (auto& c : o->components_) {
             auto* box = componentCast<BoxCollider>(c.get());
-            if (!box || !box->live() || !solidFor3dTaps(*box)) continue;
-            if (auto t = rayHit(box->worldBox(), origin, direction); t && *t < nearestDistance) {
+            if (!box || !box->live()) continue;
+            // Boxes that have not moved since the last fixed step are not computed again.
+            WorldBox computed;
+            const WorldBox* world = contacts_.cachedBox(*box);
+            if (!world) world = &(computed = box->worldBox());
+            if (!solidFor3dTaps(*world)) continue;
+            if (auto t = rayHit(*world, origin, direction); t && *t < nearestDistance) {
                 nearestDistance = *t;
                 nearest = o.get();
             }

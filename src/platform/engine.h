@@ -259,7 +259,6 @@ private:
         const Scene* scene = nullptr;
         unsigned long long version = ~0ull;
         std::vector<Component*> behaviours;
-        std::vector<BoxCollider*> colliders;
         // Per moment, the behaviours that may have it (those whose class has it not are left
         // out once found out), in creation order.
         std::vector<Component*> moments[kMoments];

@@ -9,7 +9,6 @@
 
 namespace rs {
 
-
 void Transform::setLocalPosition(Vec3 position) {
     if (sameBits(position, localPosition_)) return;
     localPosition_ = position;
@@ -159,6 +158,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (ref.is<BoxCollider>()) countColliders(1);
+    owner_->joined(ref);
     owner_->changed();
     if (Engine* e = engine(); e && !owner_->building()) e->awakeIfActive(ref);
     return ref;
@@ -166,8 +166,9 @@ Component& Object::attach(std::unique_ptr<Component> component) {
 
 void Object::removeComponent(Component& component) {
     if (component.object_ != this) return;
+    if (component.pendingRemoval_) return;
     component.pendingRemoval_ = true;
-    ++owner_->removalsPending_;
+    owner_->doomedComponents_.push_back(&component);
     if (component.is<BoxCollider>()) placementChanged();
     component.stopAllSequences();
 }
@@ -181,7 +182,7 @@ Component* Object::getComponentByName(std::string_view typeName) const {
 void Object::destroy() {
     if (pendingRemoval_) return;
     pendingRemoval_ = true;
-    ++owner_->removalsPending_;
+    owner_->doomed_.push_back(this);
     placementChanged();
     for (auto& c : components_) c->stopAllSequences();
     for (Object* c : children_) c->destroy();

@@ -77,6 +77,8 @@ public:
     void placementChanged();
     // Colliders on this object and below it, gone or not: where there are none, nothing to tell.
     int collidersBelow() const { return collidersBelow_; }
+    // On the scene's list of changed objects, waiting for the next fixed step.
+    bool listed() const { return listed_; }
 
     // A new object in the same scene (or template), as the last child of this one.
     Object& createChild(std::string childName);

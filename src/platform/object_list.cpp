@@ -72,9 +72,32 @@ void ObjectList::unlist(Object& object) {
     std::erase(changedObjects_, &object);
 }
 
+void ObjectList::joined(Component& component) {
+    if (!reportsChanges_) return;  // a template library's parts are never played
+    component.attachOrder_ = attachCount_++;
+    if (auto* box = componentCast<BoxCollider>(&component)) colliderChanges_.came.push_back(box);
+    if (component.passive()) return;
+    // After everything on this object and on the objects made before it.
+    long long serial = component.object_->serial_;
+    auto at =
+        std::upper_bound(behaviours_.begin(), behaviours_.end(), serial,
+                         [](long long s, const Component* c) { return s < c->object_->serial_; });
+    behaviours_.insert(at, &component);
+}
+
+void ObjectList::leaving(Component& component) {
+    if (!reportsChanges_) return;
+    if (auto* box = componentCast<BoxCollider>(&component)) {
+        std::erase(colliderChanges_.came, box);
+        colliderChanges_.went.emplace_back(box->contactSlot_, box);
+    }
+}
+
 void ObjectList::adopt(std::unique_ptr<Object> object) {
     object->owner_ = this;
+    Object& o = *object;
     objects_.push_back(std::move(object));
+    for (auto& c : o.components_) joined(*c);
     changed();
 }
 
@@ -84,39 +107,73 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
     if (it == objects_.end()) return nullptr;
     auto out = std::move(*it);
     unlist(*out);
+    for (auto& c : out->components_) {
+        leaving(*c);
+        std::erase(behaviours_, c.get());
+    }
+    std::erase(doomed_, out.get());
+    std::erase_if(doomedComponents_, [&](const Component* c) { return c->object_ == out.get(); });
     objects_.erase(it);
     changed();
     return out;
 }
 
-int ObjectList::sweep() {
-    if (removalsPending_ == 0) return 0;
-    removalsPending_ = 0;
-    // Components first, so a removed component's destroyed() still sees its whole object.
-    for (auto& o : objects_) {
-        auto& cs = o->components_;
-        for (auto& c : cs)
+void ObjectList::sweepRound(std::vector<Object*>& touched) {
+    // Components first, in creation order, so a removed component's destroyed() still sees its
+    // whole object.
+    for (Object* o : touched)
+        for (auto& c : o->components_)
             if (c->pendingRemoval_ || o->pendingRemoval_) c->destroyed();
-        auto removedHere = [&o](auto& c) {
-            if (!c->pendingRemoval_) return false;
+    std::erase_if(behaviours_, [](const Component* c) {
+        return c->pendingRemoval_ || c->object_->pendingRemoval_;
+    });
+    for (Object* o : touched) {
+        auto removedHere = [this, o](auto& c) {
+            if (!c->pendingRemoval_ && !o->pendingRemoval_) return false;
+            leaving(*c);
+            if (!c->pendingRemoval_) return false;  // goes with its object
             if (c->template is<BoxCollider>()) o->countColliders(-1);
             return true;
         };
-        if (std::erase_if(cs, removedHere) > 0) changed();
+        if (std::erase_if(o->components_, removedHere) > 0) changed();
     }
+}
+
+int ObjectList::sweep() {
+    if (doomed_.empty() && doomedComponents_.empty()) return 0;
     int removed = 0;
-    for (auto& o : objects_) {
-        if (!o->pendingRemoval_) continue;
-        ++removed;
-        unlist(*o);
-        if (o->parent_ && !o->parent_->pendingRemoval_) {
-            o->parent_->countColliders(-o->collidersBelow_);
-            std::erase(o->parent_->children_, o.get());
+    // What a destroyed() marks goes in a further round of the same sweep.
+    while (!doomed_.empty() || !doomedComponents_.empty()) {
+        touched_.clear();
+        touched_.insert(touched_.end(), doomed_.begin(), doomed_.end());
+        for (Component* c : doomedComponents_) touched_.push_back(c->object_);
+        doomed_.clear();
+        doomedComponents_.clear();
+        std::sort(touched_.begin(), touched_.end(),
+                  [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+        touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+        sweepRound(touched_);
+        long long firstSerial = -1;
+        for (Object* o : touched_) {
+            if (!o->pendingRemoval_) continue;
+            if (firstSerial < 0) firstSerial = o->serial_;
+            ++removed;
+            unlist(*o);
+            if (o->parent_ && !o->parent_->pendingRemoval_) {
+                o->parent_->countColliders(-o->collidersBelow_);
+                std::erase(o->parent_->children_, o);
+            }
         }
+        if (firstSerial < 0) continue;
+        // The list is in creation order: nothing before the first removed object moves.
+        // (Objects are made with ever larger serials and brought in in order: the list is sorted.)
+        auto from = std::lower_bound(objects_.begin(), objects_.end(), firstSerial,
+                                     [](auto& o, long long s) { return o->serial_ < s; });
+        objects_.erase(
+            std::remove_if(from, objects_.end(), [](auto& o) { return o->pendingRemoval_; }),
+            objects_.end());
+        changed();
     }
-    if (removed == 0) return 0;
-    std::erase_if(objects_, [](auto& o) { return o->pendingRemoval_; });
-    changed();
     return removed;
 }
 

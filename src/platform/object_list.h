@@ -1,6 +1,7 @@
 // Owns a set of objects in creation order: a scene's, or the templates'.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,18 @@ public:
     const std::vector<Object*>& changedObjects() const { return changedObjects_; }
     void forgetChanges();
 
+    // The components that take part in the frame's moments (all but the passive ones), in
+    // creation order, kept as components come and go.
+    const std::vector<Component*>& behaviours() const { return behaviours_; }
+    // The colliders that came (attached or brought in with their object) and went since the
+    // trigger contacts last took them; a collider that went is named by where the contacts kept
+    // it, for it is gone.
+    struct ColliderChanges {
+        std::vector<BoxCollider*> came;
+        std::vector<std::pair<std::uint32_t, const BoxCollider*>> went;
+    };
+    ColliderChanges& colliderChanges() { return colliderChanges_; }
+
 protected:
     friend class Object;
     friend class Engine;
@@ -64,12 +77,22 @@ protected:
     std::vector<std::unique_ptr<Object>> objects_;
     bool building_ = false;
     unsigned long long version_ = 0;
-    int removalsPending_ = 0;  // objects or components marked since the last sweep
+    // Marked for removal since the last sweep.
+    std::vector<Object*> doomed_;
+    std::vector<Component*> doomedComponents_;
     bool reportsChanges_ = false;
     std::vector<Object*> changedObjects_;
+    std::vector<Component*> behaviours_;
+    ColliderChanges colliderChanges_;
+    unsigned long long attachCount_ = 0;
 
 private:
     void unlist(Object& object);
+    // A component joins or leaves the lists kept for the engine.
+    void joined(Component& component);
+    void leaving(Component& component);
+    void sweepRound(std::vector<Object*>& touched);
+    std::vector<Object*> touched_;
 };
 
 // A scene: loaded by its exact name; owns its objects.

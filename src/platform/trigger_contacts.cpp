@@ -33,6 +33,7 @@ TriggerContacts::Span TriggerContacts::spanOf(std::uint32_t index) const {
 
 void TriggerContacts::clear() {
     entries_.clear();
+    free_.clear();
     bands_.clear();
     pairs_.clear();
     dirty_.clear();
@@ -41,55 +42,52 @@ void TriggerContacts::clear() {
     entering_.clear();
 }
 
-void TriggerContacts::adopt(const std::vector<BoxCollider*>& colliders) {
-    // Colliders leave the lists only by going away, and keep their order: match them in step.
-    spare_.clear();
-    remap_.assign(entries_.size(), -1);
-    std::size_t k = 0;
-    for (BoxCollider* box : colliders) {
-        while (k < entries_.size() && entries_[k].handle.empty()) ++k;
-        if (k < entries_.size() && entries_[k].box == box) {
-            remap_[k] = static_cast<int>(spare_.size());
-            spare_.push_back(std::move(entries_[k++]));
-        } else {
-            Entry fresh;
-            fresh.handle = box;
-            fresh.box = box;
-            fresh.dirty = true;  // a new collider is looked at in the next step
-            spare_.push_back(std::move(fresh));
-        }
+void TriggerContacts::add(BoxCollider& box) {
+    std::uint32_t slot;
+    if (free_.empty()) {
+        slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    } else {
+        slot = free_.back();
+        free_.pop_back();
     }
-    entries_.swap(spare_);
-    dirty_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        entries_[i].box->contactSlot_ = i;
-        if (entries_[i].dirty) dirty_.push_back(i);
-    }
+    Entry& e = entries_[slot];
+    e = Entry{};
+    e.box = &box;
+    e.order = {box.object().serial(), box.attachOrder_};
+    e.dirty = true;  // a new collider is looked at in the next step
+    dirty_.push_back(slot);
+    box.contactSlot_ = slot;
+}
 
-    // The overlaps of colliders that went away are forgotten: there is no one left to tell.
-    next_.clear();
-    for (Pair p : pairs_) {
-        int first = remap_[p.first], second = remap_[p.second];
-        if (first >= 0 && second >= 0)
-            next_.push_back(
-                {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)});
-    }
-    pairs_.swap(next_);
+void TriggerContacts::forget(std::uint32_t slot, const BoxCollider* box) {
+    if (slot >= entries_.size() || entries_[slot].box != box) return;
+    Entry& e = entries_[slot];
+    // Its overlaps are forgotten: there is no one left to tell.
+    std::erase_if(pairs_, [slot](Pair p) { return p.first == slot || p.second == slot; });
+    if (e.dirty) std::erase(dirty_, slot);
+    for (Band& band : bands_)
+        if (e.bands.has(band.key) || (e.bands.from == kWide && band.key == kWide))
+            std::erase_if(band.spans, [slot](const Span& s) { return s.entry == slot; });
+    e = Entry{};
+    free_.push_back(slot);
+}
 
-    // The strips keep their order.
-    for (Band& band : bands_) {
-        std::size_t kept = 0;
-        band.longestZ = 0;
-        for (std::size_t i = 0; i < band.spans.size(); ++i) {
-            Span s = band.spans[i];
-            int to = remap_[s.entry];
-            if (to < 0) continue;
-            s.entry = static_cast<std::uint32_t>(to);
-            band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
-            band.spans[kept++] = s;
-        }
-        band.spans.resize(kept);
-    }
+void TriggerContacts::follow(ObjectList::ColliderChanges& changes) {
+    for (auto [slot, box] : changes.went) forget(slot, box);
+    changes.went.clear();
+    for (BoxCollider* box : changes.came) add(*box);
+    changes.came.clear();
+}
+
+const WorldBox* TriggerContacts::cachedBox(const BoxCollider& box) const {
+    std::uint32_t slot = box.contactSlot_;
+    if (slot >= entries_.size()) return nullptr;
+    const Entry& e = entries_[slot];
+    if (e.box != &box || e.dirty || !e.eligible) return nullptr;
+    for (const Object* o = box.object_; o; o = o->parent())
+        if (o->listed()) return nullptr;
+    return &e.world;
 }
 
 void TriggerContacts::mark(BoxCollider& box) {
@@ -213,7 +211,8 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
         if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
-        std::uint32_t lo = std::min(index, other), hi = std::max(index, other);
+        bool first = before(index, other);
+        std::uint32_t lo = first ? index : other, hi = first ? other : index;
         next_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
     }
 }
@@ -233,14 +232,20 @@ void TriggerContacts::testChanged() {
     // In creation order, so that the pairs come out nearly sorted. The walk that found the
     // changed colliders went in creation order, by and large: an insertion sort.
     for (std::size_t i = 1; i < changed_.size(); ++i)
-        for (std::size_t j = i; j > 0 && changed_[j] < changed_[j - 1]; --j)
+        for (std::size_t j = i; j > 0 && before(changed_[j], changed_[j - 1]); --j)
             std::swap(changed_[j], changed_[j - 1]);
     for (std::uint32_t index : changed_) testAgainstOthers(index);
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already and the new ones few: an insertion sort.
     for (std::size_t i = 1; i < next_.size(); ++i)
-        for (std::size_t j = i; j > 0 && next_[j] < next_[j - 1]; --j)
+        for (std::size_t j = i; j > 0 && before(next_[j], next_[j - 1]); --j)
             std::swap(next_[j], next_[j - 1]);
+}
+
+bool TriggerContacts::before(Pair a, Pair b) const {
+    const Order &a1 = entries_[a.first].order, &b1 = entries_[b.first].order;
+    if (a1 != b1) return a1 < b1;
+    return entries_[a.second].order < entries_[b.second].order;
 }
 
 TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {

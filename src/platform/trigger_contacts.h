@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/collider.h"
-#include "platform/ref.h"
+#include "platform/object_list.h"
 #include "platform/world_box_cache.h"
 
 namespace rs {
@@ -25,13 +25,13 @@ class TriggerContacts {
 public:
     using Contact = std::pair<BoxCollider*, BoxCollider*>;  // the trigger first
 
-    // The scene's colliders in creation order, after they came or went: what was known about
-    // the ones still there is kept, and the overlaps of the ones that went are forgotten.
-    void adopt(const std::vector<BoxCollider*>& colliders);
+    // Follows the colliders that came to the scene and went since the last call: the new ones
+    // are looked at in the next step, the overlaps of the ones that went are forgotten.
+    void follow(ObjectList::ColliderChanges& changes);
     // A new scene: nothing overlaps any more, and nobody is told.
     void clear();
     // The objects the scene reported: the colliders on them and below them are looked at again
-    // in the next step. Call after `adopt` has seen the scene's current colliders.
+    // in the next step. Call after `follow` has seen the scene's current colliders.
     void noteChanged(const std::vector<Object*>& objects);
 
     // Brings the overlaps up to date. Then `leaving()` holds the overlaps that ended, in the order
@@ -39,6 +39,10 @@ public:
     void step();
     const std::vector<Contact>& leaving() const { return leaving_; }
     const std::vector<Contact>& entering() const { return entering_; }
+
+    // The collider's world box as the last step computed it, if nothing reported since can have
+    // changed it (the same box worldBox() gives now); else null.
+    const WorldBox* cachedBox(const BoxCollider& box) const;
 
 private:
     // Strips along x, kBandWidth wide; a box reaching over more than kMaxBands of them (or out
@@ -53,9 +57,15 @@ private:
         bool empty() const { return from > to; }
         bool has(int key) const { return from <= key && key <= to; }
     };
+    // Where a collider stands in creation order: its object's, then its own on the object.
+    struct Order {
+        long long object = 0;
+        unsigned long long attach = 0;
+        auto operator<=>(const Order&) const = default;
+    };
     struct Entry {
-        Ref<BoxCollider> handle;  // tells whether the collider is still there when lists change
-        BoxCollider* box = nullptr;
+        BoxCollider* box = nullptr;  // none: a free slot
+        Order order;
         WorldBox world;
         WorldBoxCache placed;  // world's makings, so that a box that only moved costs little
         Bands bands, bandsBefore;
@@ -74,13 +84,19 @@ private:
         float longestZ = 0;  // no span in the strip is longer along z
         std::vector<Span> spans;
     };
-    // Indices into entries_, the trigger first (two triggers in creation order).
+    // Slots in entries_, the trigger first (two triggers in creation order).
     struct Pair {
         std::uint32_t first, second;
         auto operator<=>(const Pair&) const = default;
     };
 
     static bool eligible(const BoxCollider& box);
+    void add(BoxCollider& box);
+    void forget(std::uint32_t slot, const BoxCollider* box);
+    bool before(std::uint32_t a, std::uint32_t b) const {
+        return entries_[a].order < entries_[b].order;
+    }
+    bool before(Pair a, Pair b) const;
     static Bands bandsOf(const WorldBox& box);
     void mark(BoxCollider& box);
     bool refresh();
@@ -95,14 +111,14 @@ private:
     static Pair unordered(Pair pair);
     Span spanOf(std::uint32_t index) const;
 
-    std::vector<Entry> entries_, spare_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> free_;
     std::vector<Band> bands_;  // by key; the wide strip first when there is one
     std::vector<int> touched_;
     std::vector<Pair> pairs_, next_;
     std::vector<Pair> keysBefore_, keysNow_;
     std::vector<std::uint32_t> dirty_, changed_;
     std::vector<Object*> walk_;
-    std::vector<int> remap_;
     std::vector<Contact> leaving_, entering_;
 };
 
