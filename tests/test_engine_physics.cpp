@@ -299,6 +299,44 @@ TEST_F(OverlapTest, AKeptWorldBoxIsTheFreshOneAfterEveryChange) {
     }
 }
 
+// An object with a box of its own that moves at every step, as the map does, carries boxes that
+// join it on the way: one put below it, and one whose collider is added to a child it carried.
+TEST_F(TriggerTest, BoxesThatJoinAMovingCarrierAreCarriedIntoTheZone) {
+    for (bool addCollider : {false, true}) {
+        SCOPED_TRACE(addCollider ? "collider added to a carried child" : "box put below");
+        events.clear();
+        Object& carrier = engine.scene().create("Carrier");
+        // A box of its own, off to the side: the carrier is followed from its first step.
+        carrier.addComponent<BoxCollider>().setCenter({50, 0, 0});
+        Object& box = addCollider ? carrier.createChild("Box") : engine.scene().create("Box");
+        box.transform().setLocalPosition({0, 0, addCollider ? 0.0f : -40.0f});
+        float z = -40;
+        auto carry = [&](int steps) {
+            for (int i = 0; i < steps; ++i, z += 0.5f) {
+                carrier.transform().setLocalPosition({0, 0, z});
+                frames(1);
+            }
+        };
+        if (!addCollider) {
+            box.addComponent<BoxCollider>();
+            box.addComponent<Recorder>("box", &events);
+        }
+        carry(6);
+        if (addCollider) {
+            box.addComponent<BoxCollider>();
+            box.addComponent<Recorder>("box", &events);
+        } else {
+            box.setParent(&carrier, true);
+        }
+        carry(80);  // to z = 3: inside the zone
+        EXPECT_EQ(countOf("zone:enter"), 1);
+        EXPECT_EQ(countOf("box:enter"), 1);
+        carrier.destroy();  // and the box with it
+        box.destroy();
+        frames(2);
+    }
+}
+
 TEST_F(TriggerTest, ATriggerThatStopsBeingOneLeavesWhatItHeld) {
     mover->transform().setLocalPosition({0, 0, 0});
     frames(3);

@@ -400,7 +400,7 @@ void tellBoth(BoxCollider& a, BoxCollider& b, bool entering) {
 void Engine::detectTriggers() {
     refreshLive();
     // What was reported since the last step; what the callbacks below report waits for the next.
-    contacts_.noteChanged(scene_->changedObjects());
+    contacts_.noteChanged(scene_->changedObjects(), scene_->version());
     scene_->forgetChanges();
     contacts_.step();
     for (auto [trigger, other] : contacts_.leaving()) tellBoth(*trigger, *other, false);

@@ -40,6 +40,8 @@ void TriggerContacts::clear() {
     changed_.clear();
     leaving_.clear();
     entering_.clear();
+    walkedCount_ = 0;  // a new scene counts its versions afresh
+    walkedVersion_ = ~0ull;
 }
 
 void TriggerContacts::add(BoxCollider& box) {
@@ -97,21 +99,36 @@ void TriggerContacts::mark(BoxCollider& box) {
     dirty_.push_back(slot);
 }
 
-void TriggerContacts::noteChanged(const std::vector<Object*>& objects) {
-    for (Object* root : objects) {
-        walk_.clear();
-        walk_.push_back(root);
-        while (!walk_.empty()) {
-            Object* o = walk_.back();
-            walk_.pop_back();
-            for (auto& c : o->components())
-                if (auto* box = componentCast<BoxCollider>(c.get())) mark(*box);
-            // Last child first, so that the walk goes in creation order, by and large.
-            const std::vector<Object*>& children = o->children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if ((*it)->collidersBelow() > 0) walk_.push_back(*it);
-        }
+const std::vector<BoxCollider*>& TriggerContacts::collidersOnAndBelow(Object& root) {
+    for (std::size_t i = 0; i < walkedCount_; ++i)
+        if (walked_[i].root == &root) return walked_[i].boxes;
+    if (walkedCount_ == walked_.size()) walked_.emplace_back();
+    Walked& w = walked_[walkedCount_++];
+    w.root = &root;
+    w.boxes.clear();
+    walk_.clear();
+    walk_.push_back(&root);
+    while (!walk_.empty()) {
+        Object* o = walk_.back();
+        walk_.pop_back();
+        for (auto& c : o->components())
+            if (auto* box = componentCast<BoxCollider>(c.get())) w.boxes.push_back(box);
+        // Last child first, so that the walk goes in creation order, by and large.
+        const std::vector<Object*>& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->collidersBelow() > 0) walk_.push_back(*it);
     }
+    return w.boxes;
+}
+
+void TriggerContacts::noteChanged(const std::vector<Object*>& objects, unsigned long long version) {
+    // Objects, components and parents only come, go or change places with a new version.
+    if (version != walkedVersion_) {
+        walkedVersion_ = version;
+        walkedCount_ = 0;
+    }
+    for (Object* root : objects)
+        for (BoxCollider* box : collidersOnAndBelow(*root)) mark(*box);
 }
 
 bool TriggerContacts::refresh() {

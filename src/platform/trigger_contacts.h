@@ -32,7 +32,10 @@ public:
     void clear();
     // The objects the scene reported: the colliders on them and below them are looked at again
     // in the next step. Call after `follow` has seen the scene's current colliders.
-    void noteChanged(const std::vector<Object*>& objects);
+    // `version` is the scene's (ObjectList::version): while it stands, the colliders found below
+    // an object are remembered, so that an object reported at every step (the scrolling map) is
+    // walked once per change of the scene's objects.
+    void noteChanged(const std::vector<Object*>& objects, unsigned long long version);
 
     // Brings the overlaps up to date. Then `leaving()` holds the overlaps that ended, in the order
     // they were found, and `entering()` the new ones, in creation order of their colliders.
@@ -119,6 +122,15 @@ private:
     std::vector<Pair> keysBefore_, keysNow_;
     std::vector<std::uint32_t> dirty_, changed_;
     std::vector<Object*> walk_;
+    // The colliders on and below objects walked since the scene's objects last changed.
+    struct Walked {
+        const Object* root = nullptr;
+        std::vector<BoxCollider*> boxes;
+    };
+    const std::vector<BoxCollider*>& collidersOnAndBelow(Object& root);
+    std::vector<Walked> walked_;  // the first walkedCount_ are current; the rest keep storage
+    std::size_t walkedCount_ = 0;
+    unsigned long long walkedVersion_ = ~0ull;
     std::vector<Contact> leaving_, entering_;
 };
 
