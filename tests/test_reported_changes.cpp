@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine_fixture.h"
+#include "platform/camera.h"
 #include "platform/collider.h"
 
 namespace rs {
@@ -417,6 +418,134 @@ TEST(SceneLists, CollidersAndBehavioursComingAndGoingKeepTheCreationOrder) {
     // pair tells the zone, then the other (a's two colliders, then c's, d's and e's).
     EXPECT_EQ(met, (std::vector<std::string>{"a", "Zone", "a", "Zone", "c", "Zone", "d", "e"}));
 }
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+// Taps on boxes go to the nearest live one along the ray, the one made first among equals: the
+// boxes that have not moved since the last step are found through the trigger contacts' strips,
+// the others computed afresh; both must give what a look at every box would.
+class TapRig : public EngineFixture {
+public:
+    TapRig() {
+        loadScene("S", [this](Engine&, Scene& s) {
+            camera = &s.create("Camera");
+            camera->addComponent<Camera>();
+            front = &target(s, "Front", 5);
+            back = &target(s, "Back", 10);
+        });
+        frames(3);
+    }
+    Object& target(Scene& s, const char* name, float z) {
+        Object& o = s.create(name);
+        o.transform().setLocalPosition({0, 0, z});
+        o.addComponent<BoxCollider>().setSize({4, 4, 1});
+        return o;
+    }
+    const char* hit() {
+        Object* o = engine.hitTest({270, 480});
+        return o ? o->name.c_str() : "nothing";
+    }
+    Scene& scene() { return engine.scene(); }
+    Object* camera = nullptr;
+    Object* front = nullptr;
+    Object* back = nullptr;
+};
+
+struct TapCase {
+    const char* what;
+    std::function<void(TapRig&)> change;
+    const char* taken;
+};
+
+void PrintTo(const TapCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const TapCase kTapCases[] = {
+    {"nothing changed", [](TapRig&) {}, "Front"},
+    {"the front box moved behind the back one",
+     [](TapRig& r) {
+         r.front->transform().setLocalPosition({0, 0, 20});
+     },
+     "Back"},
+    {"its parent carried the back box to the front",
+     [](TapRig& r) {
+         Object& holder = r.scene().create("Holder");
+         r.back->setParent(&holder, true);
+         holder.transform().setLocalPosition({0, 0, -8});
+     },
+     "Back"},
+    {"the front box was switched off",
+     [](TapRig& r) { r.front->getComponent<BoxCollider>()->setEnabled(false); }, "Back"},
+    {"the front box went to sleep", [](TapRig& r) { r.front->setActive(false); }, "Back"},
+    {"a new box stands nearer", [](TapRig& r) { r.target(r.scene(), "New", 2); }, "New"},
+    {"a new box of the first size stands nearer",
+     [](TapRig& r) {
+         Object& o = r.scene().create("New");
+         o.transform().setLocalPosition({0, 0, 2});
+         o.addComponent<BoxCollider>();  // nothing reported: it is simply new
+     },
+     "New"},
+    {"a new box stands as near as the front one: the front one is older",
+     [](TapRig& r) { r.target(r.scene(), "New", 5); }, "Front"},
+    {"the back box came as near as the front one: the front one is older",
+     [](TapRig& r) {
+         r.back->transform().setLocalPosition({0, 0, 5});
+     },
+     "Front"},
+    {"the front box went as far as the back one: the front one is older",
+     [](TapRig& r) {
+         r.front->transform().setLocalPosition({0, 0, 10});
+     },
+     "Front"},
+    {"everything moved far along x, out of the first strip",
+     [](TapRig& r) {
+         for (Object* o : {r.camera, r.front, r.back}) {
+             Vec3 p = o->transform().localPosition();
+             o->transform().setLocalPosition({p.x + 500, p.y, p.z});
+         }
+     },
+     "Front"},
+    {"the camera turned away", [](TapRig& r) { r.camera->transform().rotateY(180); }, "nothing"},
+};
+
+// When the tap comes after the change: at once, after a frame too short for a fixed step (the
+// contacts know of new boxes but have not looked at them), or after steps that saw it.
+enum class TapAfter { AtOnce, AFrameWithoutAStep, Steps };
+
+void PrintTo(TapAfter a, std::ostream* out) {
+    *out << static_cast<int>(a);
+}
+
+class TapAfterChangeTest : public ::testing::TestWithParam<std::tuple<TapCase, TapAfter>>,
+                           public TapRig {};
+
+TEST_P(TapAfterChangeTest, TheNearestBoxTakesTheTap) {
+    const auto& [c, after] = GetParam();
+    c.change(*this);
+    if (after == TapAfter::AFrameWithoutAStep) engine.frame(0.001);
+    if (after == TapAfter::Steps) frames(3);
+    EXPECT_STREQ(hit(), c.taken);
+}
+
+std::string tapCaseName(const ::testing::TestParamInfo<std::tuple<TapCase, TapAfter>>& param) {
+    static const char* const kAfter[] = {"AtOnce", "AfterAFrameWithoutAStep", "AfterSteps"};
+    std::string name;
+    for (const char* p = std::get<0>(param.param).what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name + "_" + kAfter[static_cast<int>(std::get<1>(param.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TapAfterChangeTest,
+                         ::testing::Combine(::testing::ValuesIn(kTapCases),
+                                            ::testing::Values(TapAfter::AtOnce,
+                                                              TapAfter::AFrameWithoutAStep,
+                                                              TapAfter::Steps)),
+                         tapCaseName);
 
 }  // namespace
 }  // namespace rs

@@ -562,11 +562,10 @@ Object* Engine::hitTest(Vec2 screen) const {
     if (sceneChangeUnderWay()) return nullptr;
     // Interface first: the last drawn element under the point, on the highest canvas.
     UiHit best;
-    long long rank = 0;
-    for (auto& o : scene_->objects_) {
-        ++rank;
+    for (Object* o : scene_->rectObjects()) {
+        long long rank = o->serial();  // in creation order, like the objects
         if (o->pendingRemoval_ || !o->activeInHierarchy() || !takesTaps(*o)) continue;
-        if (Object* modal = modal_.get(); modal && o.get() != modal && !o->isDescendantOf(*modal))
+        if (Object* modal = modal_.get(); modal && o != modal && !o->isDescendantOf(*modal))
             continue;
         auto* rect = o->getComponent<RectTransform>();
         Canvas* canvas = rect ? rect->canvas() : nullptr;
@@ -578,7 +577,7 @@ Object* Engine::hitTest(Vec2 screen) const {
         if (stand == TapStand::Absent) continue;
         if (!best.object || canvas->sortingOrder > best.order ||
             (canvas->sortingOrder == best.order && rank > best.rank))
-            best = {o.get(), canvas->sortingOrder, rank, stand == TapStand::Absorbs};
+            best = {o, canvas->sortingOrder, rank, stand == TapStand::Absorbs};
     }
     if (best.object || modal_) return best.absorbed ? nullptr : best.object;
 
@@ -586,25 +585,9 @@ Object* Engine::hitTest(Vec2 screen) const {
     if (!cam) return nullptr;
     Vec3 origin, direction;
     cam->screenRay(screen, screenWidth_, screenHeight_, origin, direction);
-    Object* nearest = nullptr;
-    float nearestDistance = 1e30f;
-    for (auto& o : scene_->objects_) {
-        if (o->pendingRemoval_) continue;
-        for (auto& c : o->components_) {
-            auto* box = componentCast<BoxCollider>(c.get());
-            if (!box || !box->live()) continue;
-            // Boxes that have not moved since the last fixed step are not computed again.
-            WorldBox computed;
-            const WorldBox* world = contacts_.cachedBox(*box);
-            if (!world) world = &(computed = box->worldBox());
-            if (!solidFor3dTaps(*world)) continue;
-            if (auto t = rayHit(*world, origin, direction); t && *t < nearestDistance) {
-                nearestDistance = *t;
-                nearest = o.get();
-            }
-        }
-    }
-    return nearest;
+    // The trigger contacts know where every collider stands.
+    BoxCollider* nearest = contacts_.firstOnRay(origin, direction, *scene_, solidFor3dTaps);
+    return nearest ? &nearest->object() : nullptr;
 }
 
 std::optional<Vec2> Engine::tapPoint(const Object& object) const {

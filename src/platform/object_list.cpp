@@ -6,6 +6,7 @@
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/templates.h"
+#include "platform/ui.h"
 
 namespace rs {
 
@@ -76,9 +77,15 @@ void ObjectList::joined(Component& component) {
     if (!reportsChanges_) return;  // a template library's parts are never played
     component.attachOrder_ = attachCount_++;
     if (auto* box = componentCast<BoxCollider>(&component)) colliderChanges_.came.push_back(box);
+    long long serial = component.object_->serial_;
+    if (component.is<RectTransform>()) {
+        auto at = std::upper_bound(rectObjects_.begin(), rectObjects_.end(), serial,
+                                   [](long long s, const Object* o) { return s < o->serial_; });
+        if (at == rectObjects_.begin() || *(at - 1) != component.object_)
+            rectObjects_.insert(at, component.object_);
+    }
     if (component.passive()) return;
     // After everything on this object and on the objects made before it.
-    long long serial = component.object_->serial_;
     auto at =
         std::upper_bound(behaviours_.begin(), behaviours_.end(), serial,
                          [](long long s, const Component* c) { return s < c->object_->serial_; });
@@ -111,6 +118,7 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
         leaving(*c);
         std::erase(behaviours_, c.get());
     }
+    std::erase(rectObjects_, out.get());
     std::erase(doomed_, out.get());
     std::erase_if(doomedComponents_, [&](const Component* c) { return c->object_ == out.get(); });
     objects_.erase(it);
@@ -137,6 +145,11 @@ void ObjectList::sweepRound(std::vector<Object*>& touched) {
         };
         if (std::erase_if(o->components_, removedHere) > 0) changed();
     }
+    auto noLongerInterface = [](const Object* o) {
+        return o->pendingRemoval_ || !o->getComponent<RectTransform>();
+    };
+    for (Object* o : touched)
+        if (noLongerInterface(o)) std::erase(rectObjects_, o);
 }
 
 int ObjectList::sweep() {

@@ -63,6 +63,9 @@ public:
         std::vector<std::pair<std::uint32_t, const BoxCollider*>> went;
     };
     ColliderChanges& colliderChanges() { return colliderChanges_; }
+    const ColliderChanges& colliderChanges() const { return colliderChanges_; }
+    // The objects carrying a RectTransform (the interface), in creation order.
+    const std::vector<Object*>& rectObjects() const { return rectObjects_; }
 
 protected:
     friend class Object;
@@ -83,6 +86,7 @@ protected:
     bool reportsChanges_ = false;
     std::vector<Object*> changedObjects_;
     std::vector<Component*> behaviours_;
+    std::vector<Object*> rectObjects_;
     ColliderChanges colliderChanges_;
     unsigned long long attachCount_ = 0;
 

@@ -3,10 +3,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/object.h"
 
 namespace rs {
+
+namespace {
+
+constexpr float kFar = std::numeric_limits<float>::max();
+
+// Whether the ray can meet the bounds, with room to spare, so that no box rayHit() finds is
+// ever left out.
+bool rayMeets(Vec3 lowest, Vec3 highest, Vec3 origin, Vec3 direction) {
+    float enter = 0, leave = kFar;
+    const float lo[3] = {lowest.x, lowest.y, lowest.z}, hi[3] = {highest.x, highest.y, highest.z};
+    const float o[3] = {origin.x, origin.y, origin.z},
+                d[3] = {direction.x, direction.y, direction.z};
+    for (int i = 0; i < 3; ++i) {
+        float slack = 1e-3f + 1e-5f * (std::abs(lo[i]) + std::abs(hi[i]));
+        float from = lo[i] - slack, to = hi[i] + slack;
+        if (std::abs(d[i]) < 1e-6f) {
+            if (o[i] < from - 1e-3f || o[i] > to + 1e-3f) return false;
+            continue;
+        }
+        float t1 = (from - o[i]) / d[i], t2 = (to - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool TriggerContacts::eligible(const BoxCollider& box) {
     // What live() and a removal still to come say.
@@ -92,6 +122,52 @@ const WorldBox* TriggerContacts::cachedBox(const BoxCollider& box) const {
     return &e.world;
 }
 
+BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const ObjectList& scene,
+                                         BoxTest takes) const {
+    BoxCollider* best = nullptr;
+    float nearest = 1e30f;
+    Order bestOrder;
+    auto consider = [&](BoxCollider& box, const WorldBox& world) {
+        if (box.object_->pendingRemoval() || !box.live() || !takes(world)) return;
+        auto t = rayHit(world, origin, direction);
+        if (!t) return;
+        Order order{box.object_->serial(), box.attachOrder_};
+        if (*t < nearest || (best && *t == nearest && order < bestOrder)) {
+            best = &box;
+            nearest = *t;
+            bestOrder = order;
+        }
+    };
+    // What has not moved since the last step, by the boxes it computed.
+    for (const Band& band : bands_) {
+        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) continue;
+        for (const Span& s : band.spans) {
+            if (!rayMeets({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ}, origin, direction))
+                continue;
+            const Entry& e = entries_[s.entry];
+            // A box in several strips is looked at in its first.
+            if (band.key != kWide && band.key != e.bands.from) continue;
+            if (const WorldBox* world = cachedBox(*e.box)) consider(*e.box, *world);
+        }
+    }
+    // The rest, computed afresh: what is below a changed object, new, or not yet looked at.
+    for (const Object* root : scene.changedObjects()) {
+        walk_.assign(1, root);
+        while (!walk_.empty()) {
+            const Object* o = walk_.back();
+            walk_.pop_back();
+            for (auto& c : o->components())
+                if (auto* box = componentCast<BoxCollider>(c.get()))
+                    consider(*box, box->worldBox());
+            for (const Object* child : o->children())
+                if (child->collidersBelow() > 0) walk_.push_back(child);
+        }
+    }
+    for (std::uint32_t slot : dirty_) consider(*entries_[slot].box, entries_[slot].box->worldBox());
+    for (BoxCollider* box : scene.colliderChanges().came) consider(*box, box->worldBox());
+    return best;
+}
+
 void TriggerContacts::mark(BoxCollider& box) {
     std::uint32_t slot = box.contactSlot_;
     if (slot >= entries_.size() || entries_[slot].box != &box || entries_[slot].dirty) return;
@@ -109,7 +185,7 @@ const std::vector<BoxCollider*>& TriggerContacts::collidersOnAndBelow(Object& ro
     walk_.clear();
     walk_.push_back(&root);
     while (!walk_.empty()) {
-        Object* o = walk_.back();
+        const Object* o = walk_.back();
         walk_.pop_back();
         for (auto& c : o->components())
             if (auto* box = componentCast<BoxCollider>(c.get())) w.boxes.push_back(box);
@@ -187,9 +263,15 @@ void TriggerContacts::rebuild(Band& band) {
         if (e.bands.has(band.key) && !e.bandsBefore.has(band.key)) spans.push_back(spanOf(i));
     }
     band.longestZ = 0;
+    band.lowest = {kFar, kFar, kFar};
+    band.highest = {-kFar, -kFar, -kFar};
     for (std::size_t i = 0; i < spans.size(); ++i) {
         Span s = spans[i];
         band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
+        band.lowest = {std::min(band.lowest.x, s.minX), std::min(band.lowest.y, s.minY),
+                       std::min(band.lowest.z, s.minZ)};
+        band.highest = {std::max(band.highest.x, s.maxX), std::max(band.highest.y, s.maxY),
+                        std::max(band.highest.z, s.maxZ)};
         std::size_t j = i;
         for (; j > 0 && spans[j - 1].minZ > s.minZ; --j) spans[j] = spans[j - 1];
         if (j != i) spans[j] = s;

@@ -46,6 +46,12 @@ public:
     // The collider's world box as the last step computed it, if nothing reported since can have
     // changed it (the same box worldBox() gives now); else null.
     const WorldBox* cachedBox(const BoxCollider& box) const;
+    // The live collider a ray from `origin` meets first, among the boxes `takes` accepts (of
+    // two at the same distance, the one made first): what has not moved since the last step is
+    // found through the strips, without a look at anything the ray passes far from.
+    using BoxTest = bool (*)(const WorldBox&);
+    BoxCollider* firstOnRay(Vec3 origin, Vec3 direction, const ObjectList& scene,
+                            BoxTest takes) const;
 
 private:
     // Strips along x, kBandWidth wide; a box reaching over more than kMaxBands of them (or out
@@ -84,7 +90,8 @@ private:
     };
     struct Band {
         int key = 0;
-        float longestZ = 0;  // no span in the strip is longer along z
+        float longestZ = 0;    // no span in the strip is longer along z
+        Vec3 lowest, highest;  // bounds of all its spans
         std::vector<Span> spans;
     };
     // Slots in entries_, the trigger first (two triggers in creation order).
@@ -121,7 +128,7 @@ private:
     std::vector<Pair> pairs_, next_;
     std::vector<Pair> keysBefore_, keysNow_;
     std::vector<std::uint32_t> dirty_, changed_;
-    std::vector<Object*> walk_;
+    mutable std::vector<const Object*> walk_;
     // The colliders on and below objects walked since the scene's objects last changed.
     struct Walked {
         const Object* root = nullptr;
