@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/data_files.h"
+#include "platform/log.h"
+#include "platform/sdl/glyph_cache.h"
 #include "platform/sdl/window.h"
 
 namespace rs::testing {
@@ -68,6 +71,22 @@ private:
     int width_, height_;
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
+};
+
+// The game's font loaded on a small software renderer; each test starts with an empty atlas.
+class GlyphCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ttf.ok()) << TTF_GetError();
+        ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+        cache = GlyphCache::load(target.renderer(), interfaceFont(), log);
+        ASSERT_NE(cache, nullptr) << "needs DejaVu Sans in /usr/share/fonts/truetype/dejavu/";
+    }
+
+    TtfSession ttf;
+    SoftwareTarget target{16, 16};
+    Log log;
+    std::unique_ptr<GlyphCache> cache;
 };
 
 }  // namespace rs::testing

@@ -24,13 +24,10 @@ struct Window {
     int width, height;
 };
 
-class RefusalTextTest : public ::testing::Test {
+class RefusalTextTest : public testing::GlyphCacheTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ttf.ok()) << TTF_GetError();
-        ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
-        cache = GlyphCache::load(target.renderer(), testing::interfaceFont(), log);
-        ASSERT_NE(cache, nullptr) << "needs DejaVu Sans in /usr/share/fonts/truetype/dejavu/";
+        GlyphCacheTest::SetUp();
         engine.registerScene("Shop", [](Engine& e, Scene& scene) { addErrorText(e, scene); });
     }
 
@@ -52,12 +49,8 @@ protected:
         return texts;
     }
 
-    rs::testing::TtfSession ttf;
-    rs::testing::SoftwareTarget target{16, 16};
-    Log log;
     MemoryStore store;
     Engine engine{{&store, nullptr, &log}};
-    std::unique_ptr<GlyphCache> cache;
 };
 
 // The longest first: "NEED 3 LEVEL PLATFORMS" used to break after "LEVEL".

@@ -51,16 +51,8 @@ TEST(DecodeUtf8, DecodesEveryLengthAndReplacesEachBrokenSequenceOnce) {
     for (const Case& c : cases) EXPECT_EQ(decoded(c.bytes), c.text) << c.name;
 }
 
-// A glyph cache on a software renderer; each test starts with an empty atlas.
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public testing::GlyphCacheTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ttf.ok()) << TTF_GetError();
-        ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
-        cache = GlyphCache::load(target.renderer(), testing::interfaceFont(), log);
-        ASSERT_NE(cache, nullptr) << "needs DejaVu Sans in /usr/share/fonts/truetype/dejavu/";
-    }
-
     std::vector<PlacedGlyph> lay(std::string_view text, const ScreenRect& rect,
                                  TextAlign align = TextAlign::UpperLeft, float size = 20) {
         std::vector<PlacedGlyph> out;
@@ -119,11 +111,6 @@ protected:
         }
         return placed;
     }
-
-    rs::testing::TtfSession ttf;
-    rs::testing::SoftwareTarget target{16, 16};
-    Log log;
-    std::unique_ptr<GlyphCache> cache;
 };
 
 bool isSpace(char32_t c) {
