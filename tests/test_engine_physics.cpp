@@ -242,6 +242,14 @@ TEST_F(OverlapTest, AKeptWorldBoxIsTheFreshOneAfterEveryChange) {
          }},
         {"the top turns", [](Object& t, Object&, Object&,
                              Engine&) { t.transform().setLocalRotation(Quat::yaw(33)); }},
+        {"the middle moves",
+         [](Object&, Object& m, Object&, Engine&) {
+             m.transform().setLocalPosition({-2, 0.5f, 4});
+         }},
+        {"the box's object moves",
+         [](Object&, Object&, Object& b, Engine&) {
+             b.transform().setLocalPosition({0.5f, 0, 1.5f});
+         }},
         {"the middle is scaled",
          [](Object&, Object& m, Object&, Engine&) {
              m.transform().setLocalScale({1, 2, 0.5f});

@@ -3,7 +3,8 @@
 // It is computed in full only when a turn or a scale on the way from the collider to the root
 // changed, or the box's size, or the objects on that way. A box that only moved, as everything
 // on the scrolling map does, gets its new centre and the bounds around it: the same operations on
-// the same numbers as the full computation, so the same box to the bit.
+// the same numbers as the full computation, so the same box to the bit. The centre is carried up
+// from the first object on the way that moved; below it, the points stand as they were.
 #pragma once
 
 #include <array>
@@ -24,15 +25,20 @@ private:
         const Object* object = nullptr;
         Quat rotation;
         Vec3 scale;
+        Vec3 position;  // the object's local position when `point` was worked out
+        Vec3 point;     // the box's centre carried up through this object
     };
     static constexpr int kDepth = 8;  // deeper boxes are computed in full every time
 
     bool turnsMatch(const BoxCollider& box) const;
     void record(const BoxCollider& box);
+    // The centre carried up the way from `level` on, `point` being where it stands below it.
+    Vec3 carry(const Object* o, int level, Vec3 point);
 
     std::array<Turn, kDepth> chain_;
     int depth_ = -1;  // turns recorded in chain_; -1: none
     Vec3 size_;
+    Vec3 center_;  // the box's own centre when the points were worked out
     WorldBox box_;
 };
 
