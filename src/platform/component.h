@@ -52,7 +52,8 @@ public:
     virtual bool passive() const { return false; }
 
     // The moments; the order within a frame is documented in engine.h. The every-frame ones a
-    // class leaves alone note so when first called, and the engine calls them no more.
+    // class leaves alone note so when first called, and the engine calls them no more: so an
+    // override never calls these four of Component itself.
     virtual void awake() {}                              // on creation (once the object is active)
     virtual void start() {}                              // once, before the first update
     virtual void update() { idle_ |= kIdleUpdate; }      // every frame
