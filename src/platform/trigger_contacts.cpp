@@ -49,9 +49,14 @@ TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
     constexpr float kCounted = kBandWidth * float(1 << 20);
     if (w.aabbMin.x < -kCounted || w.aabbMax.x > kCounted) return {kWide, kWide};
-    // Strip 0 is centred on x = 0, where the track runs.
-    int from = static_cast<int>(std::floor(w.aabbMin.x / kBandWidth + 0.5f));
-    int to = static_cast<int>(std::floor(w.aabbMax.x / kBandWidth + 0.5f));
+    // Strip 0 is centred on x = 0, where the track runs. (What std::floor gives, without the
+    // call: the values are well inside int's range here.)
+    auto strip = [](float x) {
+        float v = x / kBandWidth + 0.5f;
+        int k = static_cast<int>(v);
+        return static_cast<float>(k) > v ? k - 1 : k;
+    };
+    int from = strip(w.aabbMin.x), to = strip(w.aabbMax.x);
     if (to - from >= kMaxBands) return {kWide, kWide};
     return {from, to};
 }
@@ -63,6 +68,8 @@ TriggerContacts::Span TriggerContacts::spanOf(std::uint32_t index) const {
 
 void TriggerContacts::clear() {
     entries_.clear();
+    orders_.clear();
+    changedFlag_.clear();
     free_.clear();
     bands_.clear();
     pairs_.clear();
@@ -79,6 +86,8 @@ void TriggerContacts::add(BoxCollider& box) {
     if (free_.empty()) {
         slot = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
+        orders_.emplace_back();
+        changedFlag_.push_back(0);
     } else {
         slot = free_.back();
         free_.pop_back();
@@ -86,7 +95,7 @@ void TriggerContacts::add(BoxCollider& box) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.box = &box;
-    e.order = {box.object().serial(), box.attachOrder_};
+    orders_[slot] = {box.object().serial(), box.attachOrder_};
     e.dirty = true;  // a new collider is looked at in the next step
     dirty_.push_back(slot);
     box.contactSlot_ = slot;
@@ -219,7 +228,7 @@ bool TriggerContacts::refresh() {
             e.world = e.placed.update(*e.box);
             e.trigger = e.box->isTrigger();
         }
-        e.changed = true;
+        changedFlag_[i] = 1;
         changed_.push_back(i);
     }
     dirty_.clear();
@@ -236,6 +245,8 @@ TriggerContacts::Band& TriggerContacts::bandAt(int key) {
 }
 
 void TriggerContacts::touch(Bands bands) {
+    // Nearly always the strip touched just before.
+    if (bands.from == bands.to && !touched_.empty() && touched_.back() == bands.from) return;
     for (int key = bands.from; key <= bands.to; ++key) {
         if (std::find(touched_.begin(), touched_.end(), key) == touched_.end())
             touched_.push_back(key);
@@ -251,7 +262,7 @@ void TriggerContacts::rebuild(Band& band) {
     for (std::size_t i = 0; i < spans.size(); ++i) {
         Span s = spans[i];
         const Entry& e = entries_[s.entry];
-        if (e.changed) {
+        if (changedFlag_[s.entry]) {
             if (!e.bands.has(band.key)) continue;
             s = spanOf(s.entry);
         }
@@ -305,7 +316,7 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
         std::uint32_t other = s.entry;
         const Entry& b = entries_[other];
         // A pair of changed colliders is tested once, from the earlier one.
-        if (other == index || (b.changed && other < index)) continue;
+        if (other == index || (changedFlag_[other] && other < index)) continue;
         // Boxes that share several strips are taken in the first of them.
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
         if (!a.trigger && !b.trigger) continue;
@@ -324,27 +335,31 @@ void TriggerContacts::testAgainstOthers(std::uint32_t index) {
             testIn(band, index);
 }
 
+template <class T, class Less>
+void TriggerContacts::sortBy(std::vector<T>& items, Less less) {
+    // Insertion sort: short lists, nearly in order, and std::stable_sort may allocate.
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
+            std::swap(items[j], items[j - 1]);
+}
+
 void TriggerContacts::testChanged() {
     next_.clear();
     for (Pair p : pairs_)
-        if (!entries_[p.first].changed && !entries_[p.second].changed) next_.push_back(p);
+        if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
     // In creation order, so that the pairs come out nearly sorted. The walk that found the
-    // changed colliders went in creation order, by and large: an insertion sort.
-    for (std::size_t i = 1; i < changed_.size(); ++i)
-        for (std::size_t j = i; j > 0 && before(changed_[j], changed_[j - 1]); --j)
-            std::swap(changed_[j], changed_[j - 1]);
+    // changed colliders went in creation order, by and large.
+    sortBy(changed_, [this](std::uint32_t x, std::uint32_t y) { return before(x, y); });
     for (std::uint32_t index : changed_) testAgainstOthers(index);
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
-    // pairs are in order already and the new ones few: an insertion sort.
-    for (std::size_t i = 1; i < next_.size(); ++i)
-        for (std::size_t j = i; j > 0 && before(next_[j], next_[j - 1]); --j)
-            std::swap(next_[j], next_[j - 1]);
+    // pairs are in order already and the new ones few.
+    sortBy(next_, [this](Pair x, Pair y) { return before(x, y); });
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {
-    const Order &a1 = entries_[a.first].order, &b1 = entries_[b.first].order;
+    const Order &a1 = orders_[a.first], &b1 = orders_[b.first];
     if (a1 != b1) return a1 < b1;
-    return entries_[a.second].order < entries_[b.second].order;
+    return orders_[a.second] < orders_[b.second];
 }
 
 TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {
@@ -379,7 +394,7 @@ void TriggerContacts::step() {
     placeChanged();
     testChanged();
     collectChanges();
-    for (std::uint32_t i : changed_) entries_[i].changed = false;
+    for (std::uint32_t i : changed_) changedFlag_[i] = 0;
 }
 
 }  // namespace rs

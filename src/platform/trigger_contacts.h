@@ -74,14 +74,12 @@ private:
     };
     struct Entry {
         BoxCollider* box = nullptr;  // none: a free slot
-        Order order;
         WorldBox world;
         WorldBoxCache placed;  // world's makings, so that a box that only moved costs little
         Bands bands, bandsBefore;
         bool eligible = false;
         bool trigger = false;
-        bool changed = false;  // in this step
-        bool dirty = false;    // to be looked at in the next step
+        bool dirty = false;  // to be looked at in the next step
     };
     // An entry's bounds, kept in a strip in order of their lowest z.
     struct Span {
@@ -103,9 +101,7 @@ private:
     static bool eligible(const BoxCollider& box);
     void add(BoxCollider& box);
     void forget(std::uint32_t slot, const BoxCollider* box);
-    bool before(std::uint32_t a, std::uint32_t b) const {
-        return entries_[a].order < entries_[b].order;
-    }
+    bool before(std::uint32_t a, std::uint32_t b) const { return orders_[a] < orders_[b]; }
     bool before(Pair a, Pair b) const;
     static Bands bandsOf(const WorldBox& box);
     void mark(BoxCollider& box);
@@ -119,9 +115,14 @@ private:
     void testIn(const Band& band, std::uint32_t index);
     void collectChanges();
     static Pair unordered(Pair pair);
+    template <class T, class Less>
+    static void sortBy(std::vector<T>& items, Less less);
     Span spanOf(std::uint32_t index) const;
 
     std::vector<Entry> entries_;
+    // By slot, beside the entries, so that the sorts and scans read nothing else.
+    std::vector<Order> orders_;
+    std::vector<std::uint8_t> changedFlag_;  // changed in this step
     std::vector<std::uint32_t> free_;
     std::vector<Band> bands_;  // by key; the wide strip first when there is one
     std::vector<int> touched_;
