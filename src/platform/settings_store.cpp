@@ -176,8 +176,11 @@ public:
     // Asked for or running: the store's writes wait in its queue, so the checkpoint gets the
     // connection at once however fast they come.
     bool busy() const { return busy_.load(std::memory_order_acquire); }
+    // Asked after every frame: with nothing to hand over, no lock is taken.
     std::optional<std::string> takeError() {
+        if (!failed_.load(std::memory_order_acquire)) return std::nullopt;
         std::lock_guard lock(mutex_);
+        failed_.store(false, std::memory_order_relaxed);
         return std::exchange(error_, std::nullopt);
     }
     void waitUntilIdle() {
@@ -200,7 +203,10 @@ private:
             lock.lock();
             running_ = false;
             if (!due_) busy_.store(false, std::memory_order_release);
-            if (code != SQLITE_OK) error_ = sqlite3_errstr(code);
+            if (code != SQLITE_OK) {
+                error_ = sqlite3_errstr(code);
+                failed_.store(true, std::memory_order_release);
+            }
             idle_.notify_all();
         }
     }
@@ -214,7 +220,8 @@ private:
     bool stop_ = false;
     std::atomic<bool> busy_{false};
     std::optional<std::string> error_;
-    std::thread thread_;  // last: starts once everything it uses exists
+    std::atomic<bool> failed_{false};  // error_ holds something
+    std::thread thread_;               // last: starts once everything it uses exists
 };
 
 // A write waiting for a checkpoint to let go of the connection.
