@@ -121,7 +121,7 @@ private:
 
     bool enabled_ = true;
     Object* object_ = nullptr;
-    unsigned long long attachOrder_ = 0;   // among the scene's components, in attach order
+    unsigned attachOrder_ = 0;  // among its object's components in the scene, in attach order
     const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     std::vector<Sequence> sequences_;

@@ -154,6 +154,7 @@ private:
     bool survives_ = false;
     bool listed_ = false;  // on the scene's list of changed objects
     int collidersBelow_ = 0;
+    unsigned attached_ = 0;  // components joined to the scene's lists so far
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -75,7 +75,9 @@ void ObjectList::unlist(Object& object) {
 
 void ObjectList::joined(Component& component) {
     if (!reportsChanges_) return;  // a template library's parts are never played
-    component.attachOrder_ = attachCount_++;
+    Object& owner = *component.object_;
+    component.attachOrder_ = owner.attached_;
+    if (owner.attached_ < ~0u) ++owner.attached_;
     if (auto* box = componentCast<BoxCollider>(&component)) colliderChanges_.came.push_back(box);
     long long serial = component.object_->serial_;
     if (component.is<RectTransform>()) {

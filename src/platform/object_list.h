@@ -88,7 +88,6 @@ protected:
     std::vector<Component*> behaviours_;
     std::vector<Object*> rectObjects_;
     ColliderChanges colliderChanges_;
-    unsigned long long attachCount_ = 0;
 
 private:
     void unlist(Object& object);

@@ -81,6 +81,12 @@ void TriggerContacts::clear() {
     walkedVersion_ = ~0ull;
 }
 
+TriggerContacts::Order TriggerContacts::orderOf(const BoxCollider& box) {
+    constexpr unsigned kPlaces = 1u << 20;
+    auto serial = static_cast<std::uint64_t>(box.object_->serial());
+    return serial << 20 | std::min(box.attachOrder_, kPlaces - 1);
+}
+
 void TriggerContacts::add(BoxCollider& box) {
     std::uint32_t slot;
     if (free_.empty()) {
@@ -95,7 +101,7 @@ void TriggerContacts::add(BoxCollider& box) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.box = &box;
-    orders_[slot] = {box.object().serial(), box.attachOrder_};
+    orders_[slot] = orderOf(box);
     e.dirty = true;  // a new collider is looked at in the next step
     dirty_.push_back(slot);
     box.contactSlot_ = slot;
@@ -135,12 +141,12 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
                                          BoxTest takes) const {
     BoxCollider* best = nullptr;
     float nearest = 1e30f;
-    Order bestOrder;
+    Order bestOrder = 0;
     auto consider = [&](BoxCollider& box, const WorldBox& world) {
         if (box.object_->pendingRemoval() || !box.live() || !takes(world)) return;
         auto t = rayHit(world, origin, direction);
         if (!t) return;
-        Order order{box.object_->serial(), box.attachOrder_};
+        Order order = orderOf(box);
         if (*t < nearest || (best && *t == nearest && order < bestOrder)) {
             best = &box;
             nearest = *t;
@@ -357,7 +363,7 @@ void TriggerContacts::testChanged() {
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {
-    const Order &a1 = orders_[a.first], &b1 = orders_[b.first];
+    Order a1 = orders_[a.first], b1 = orders_[b.first];
     if (a1 != b1) return a1 < b1;
     return orders_[a.second] < orders_[b.second];
 }

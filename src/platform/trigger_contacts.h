@@ -66,12 +66,10 @@ private:
         bool empty() const { return from > to; }
         bool has(int key) const { return from <= key && key <= to; }
     };
-    // Where a collider stands in creation order: its object's, then its own on the object.
-    struct Order {
-        long long object = 0;
-        unsigned long long attach = 0;
-        auto operator<=>(const Order&) const = default;
-    };
+    // Where a collider stands in creation order: its object's serial, then its place among the
+    // components attached to the object (past a million of them on one object, they tie).
+    using Order = std::uint64_t;
+    static Order orderOf(const BoxCollider& box);
     struct Entry {
         BoxCollider* box = nullptr;  // none: a free slot
         WorldBox world;
