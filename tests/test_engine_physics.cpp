@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine_fixture.h"
+#include "object_chain.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
@@ -128,23 +129,6 @@ void PrintTo(const StillBoxChange& c, std::ostream* out) {
     *out << c.what;
 }
 
-// Puts `mover` `depth` parents down; returns the topmost.
-Object& deepUnder(Object& mover, int depth) {
-    Object* top = &mover;
-    for (int i = 0; i < depth; ++i) {
-        Object& holder = mover.owner().create("Holder");
-        top->setParent(&holder, true);
-        top = &holder;
-    }
-    return *top;
-}
-
-Object& topOf(Object& o) {
-    Object* top = &o;
-    while (top->parent()) top = top->parent();
-    return *top;
-}
-
 void moverAt(Object& mover, Vec3 at) {
     mover.transform().setLocalPosition(at);
 }
@@ -178,17 +162,17 @@ const StillBoxChange kStillBoxChanges[] = {
      [](Object& z, Object&) { z.transform().setLocalRotation(Quat::yaw(0)); }},
     {"the mover's parent carries it in",
      [](Object&, Object& m) {
-         deepUnder(m, 1).transform().setLocalPosition({0, 0, -20});
+         testing::holdersAbove(m, 1).transform().setLocalPosition({0, 0, -20});
      },
      [](Object&, Object& m) {
-         topOf(m).transform().setLocalPosition({0, 0, 20});
+         testing::topOf(m).transform().setLocalPosition({0, 0, 20});
      }},
     {"a far ancestor carries it in",
      [](Object&, Object& m) {
-         deepUnder(m, 8).transform().setLocalPosition({0, 0, -20});
+         testing::holdersAbove(m, 8).transform().setLocalPosition({0, 0, -20});
      },
      [](Object&, Object& m) {
-         topOf(m).transform().setLocalPosition({0, 0, 20});
+         testing::topOf(m).transform().setLocalPosition({0, 0, 20});
      }},
     {"the mover is handed to a parent standing in the zone",
      [](Object&, Object& m) {

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine_fixture.h"
+#include "object_chain.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 
@@ -80,22 +81,6 @@ public:
     std::vector<std::string> events;
 };
 
-Object& holderAbove(Object& o, int depth) {
-    Object* top = &o;
-    for (int i = 0; i < depth; ++i) {
-        Object& holder = o.owner().create("Holder");
-        top->setParent(&holder, true);
-        top = &holder;
-    }
-    return *top;
-}
-
-Object& topOf(Object& o) {
-    Object* top = &o;
-    while (top->parent()) top = top->parent();
-    return *top;
-}
-
 struct ReportedChange {
     const char* what;
     bool startInside;  // then the change must end the overlap; else start it
@@ -117,7 +102,7 @@ const ReportedChange kChanges[] = {
      }},
     {"placed in the world", false,
      [](ChangeRig& r) {
-         holderAbove(*r.mover, 2).transform().setLocalPosition({5, 0, 0});
+         testing::holdersAbove(*r.mover, 2).transform().setLocalPosition({5, 0, 0});
      },
      [](ChangeRig& r) {
          r.mover->transform().setPosition({0, 0, -3});
@@ -129,16 +114,17 @@ const ReportedChange kChanges[] = {
      [](ChangeRig& r) {
          r.mover->transform().setLocalPosition({0, 0, 30});
      }},
-    {"a far ancestor carries it in", false, [](ChangeRig& r) { holderAbove(*r.mover, 9); },
+    {"a far ancestor carries it in", false,
+     [](ChangeRig& r) { testing::holdersAbove(*r.mover, 9); },
      [](ChangeRig& r) {
-         topOf(*r.mover).transform().setLocalPosition({0, 0, 20});
+         testing::topOf(*r.mover).transform().setLocalPosition({0, 0, 20});
      }},
     {"a far ancestor turns it out", true,
      [](ChangeRig& r) {
          r.mover->transform().setLocalPosition({0, 0, 4});
-         holderAbove(*r.mover, 9);
+         testing::holdersAbove(*r.mover, 9);
      },
-     [](ChangeRig& r) { topOf(*r.mover).transform().setLocalRotation(Quat::yaw(90)); }},
+     [](ChangeRig& r) { testing::topOf(*r.mover).transform().setLocalRotation(Quat::yaw(90)); }},
     {"handed to a parent in the zone", false, [](ChangeRig&) {},
      [](ChangeRig& r) {
          Object& carrier = r.scene().create("Carrier");
@@ -157,15 +143,15 @@ const ReportedChange kChanges[] = {
     {"an ancestor wakes up", false,
      [](ChangeRig& r) {
          r.mover->transform().setLocalPosition({0, 0, 1});
-         holderAbove(*r.mover, 3).setActive(false);
+         testing::holdersAbove(*r.mover, 3).setActive(false);
      },
-     [](ChangeRig& r) { topOf(*r.mover).setActive(true); }},
+     [](ChangeRig& r) { testing::topOf(*r.mover).setActive(true); }},
     {"an ancestor goes to sleep", true,
      [](ChangeRig& r) {
          r.mover->transform().setLocalPosition({0, 0, 1});
-         holderAbove(*r.mover, 3);
+         testing::holdersAbove(*r.mover, 3);
      },
-     [](ChangeRig& r) { topOf(*r.mover).setActive(false); }},
+     [](ChangeRig& r) { testing::topOf(*r.mover).setActive(false); }},
     {"its box grows in", false,
      [](ChangeRig& r) {
          r.mover->transform().setLocalPosition({0, 0, -7});
