@@ -59,6 +59,12 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
     return driver.runFile(options.script);
 }
 
+// Waits out what is left of a frame that was drawn sooner than the display can show it.
+void restUntil(const Window& window, double deadline) {
+    double rest = deadline - window.seconds();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+}
+
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
     Engine& engine = game.engine();
     std::optional<Autoplay> autoplay;
@@ -86,6 +92,7 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
         }
         engine.frame(dt, input);
         host.draw();
+        restUntil(window, now + window.shortestFrame());
         if (options.at && engine.time().time >= *options.at) {
             if (!options.screenshot.empty() && !window.saveScreenshot(options.screenshot)) {
                 std::cerr << "railstop: could not write " << options.screenshot << '\n';

@@ -145,6 +145,25 @@ std::string writeBmp(const std::string& path, int w, int h, std::vector<uint8_t>
     return "";
 }
 
+// SDL's software renderer presents at once whatever it was asked (X11 and Wayland have no vsync
+// for a plain window surface); an accelerated one asked for vsync waits for the display.
+bool waitsForTheDisplay(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+           std::string_view(info.name) != "software";
+}
+
+// One refresh of the display the window is on, in seconds.
+double displayRefresh(SDL_Window* window) {
+    constexpr int kUsualRefresh = 60;
+    SDL_DisplayMode mode;
+    int hertz = SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hertz <= 0) hertz = kUsualRefresh;
+    return 1.0 / hertz;
+}
+
 class SdlWindow final : public Window {
 public:
     SdlWindow(Log& log, std::string fontPath, std::unique_ptr<SdlSession> session,
@@ -156,7 +175,9 @@ public:
           renderer_(std::move(renderer)),
           frame_(std::make_unique<FrameRenderer>(renderer_.get(), fontPath_, log)),
           start_(SDL_GetPerformanceCounter()),
-          frequency_(double(SDL_GetPerformanceFrequency())) {
+          frequency_(double(SDL_GetPerformanceFrequency())),
+          shortestFrame_(waitsForTheDisplay(renderer_.get()) ? 0.0
+                                                             : displayRefresh(window_.get())) {
         refreshSizes();
         updatePaused();
     }
@@ -170,6 +191,7 @@ public:
     double seconds() const override {
         return double(SDL_GetPerformanceCounter() - start_) / frequency_;
     }
+    double shortestFrame() const override { return shortestFrame_; }
     void showMessage(const std::string& title, const std::string& text) override {
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
                                      window_.get()) != 0)
@@ -206,6 +228,7 @@ private:
     Vec2 lastPointer_;
     Uint64 start_;
     double frequency_;
+    double shortestFrame_;
 };
 
 bool SdlWindow::poll(FrameInput& input) {

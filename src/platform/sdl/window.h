@@ -45,6 +45,10 @@ public:
     virtual bool saveScreenshot(const std::string& path) = 0;
     // Seconds since an arbitrary start, from a monotonic clock.
     virtual double seconds() const = 0;
+    // The least a frame should take: 0 when showing a frame waits for the display by itself,
+    // else one refresh of the display (a sixtieth of a second when it does not say), so that a
+    // game drawn in software does not draw frames nobody sees at the cost of a whole core.
+    virtual double shortestFrame() const = 0;
     // A message box over the window that waits for the player to close it.
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
 };
