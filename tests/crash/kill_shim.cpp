@@ -123,6 +123,14 @@ mode_t modeOf(int flags, va_list args) {
     return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// fcntl and fcntl64 take one argument after the command, if any; a lock on the store counts.
+int lockingFcntl(const char* name, int fd, int command, void* argument) {
+    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK) &&
+        !before(kLock))
+        return -1;
+    return real<int (*)(int, int, ...)>(name)(fd, command, argument);
+}
+
 }  // namespace
 
 extern "C" {
@@ -209,20 +217,14 @@ int fcntl(int fd, int command, ...) {
     va_start(args, command);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK) &&
-        !before(kLock))
-        return -1;
-    return real<int (*)(int, int, ...)>("fcntl")(fd, command, argument);
+    return lockingFcntl("fcntl", fd, command, argument);
 }
 int fcntl64(int fd, int command, ...) {
     va_list args;
     va_start(args, command);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (isStoreFd(fd) && (command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK) &&
-        !before(kLock))
-        return -1;
-    return real<int (*)(int, int, ...)>("fcntl64")(fd, command, argument);
+    return lockingFcntl("fcntl64", fd, command, argument);
 }
 int flock(int fd, int operation) {
     if (isStoreFd(fd) && !before(kLock)) return -1;
