@@ -1,6 +1,7 @@
 // The persistent key-value store that holds all of the player's progress.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +12,9 @@ namespace rs {
 class Log;
 
 // The four operations the game uses. Absent keys read 0 or the empty string; every write is
-// durable when it returns (it survives the process being killed), but for the few milliseconds a
-// background checkpoint holds the file: writes then wait in order and go in right after it.
+// durable when it returns (it survives the process being killed), or, inside a StoreAction, when
+// the action ends; but for the few milliseconds a background checkpoint holds the file: writes
+// then wait in order and go in right after it.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -30,6 +32,29 @@ public:
     // What the player should be told about the save, in plain words; each notice is handed out
     // once, then "" until something new happens.
     virtual std::string takePlayerNotice() { return {}; }
+
+    // A player action's writes reach the file together or not at all: between beginAction() and
+    // its endAction() they are held back, then committed in one transaction, in the order the game
+    // wrote them. Actions nest; the outermost one commits. Reads see the action's writes at once.
+    // Use StoreAction rather than calling these directly.
+    virtual void beginAction() {}
+    virtual void endAction() {}
+    // Called after each commit has reached the file (a front end that must copy the file
+    // somewhere safe, such as a browser's storage, does it then). One listener; empty clears it.
+    virtual void setCommitListener(std::function<void()> /*listener*/) {}
+};
+
+// Groups the writes of one player action (a purchase, a reward, a level-up) into one commit: a
+// game killed half-way through an action leaves the save as it was before it, never half done.
+class StoreAction {
+public:
+    explicit StoreAction(SettingsStore& store) : store_(store) { store_.beginAction(); }
+    ~StoreAction() { store_.endAction(); }
+    StoreAction(const StoreAction&) = delete;
+    StoreAction& operator=(const StoreAction&) = delete;
+
+private:
+    SettingsStore& store_;
 };
 
 // Keeps values in memory only: for tests that do not care about the file.
