@@ -22,6 +22,12 @@ std::string headless(const std::string& store, const std::string& more = "") {
     return "--headless --store '" + store + "/save.db' " + more;
 }
 
+// A save the game damaged: SQLite's header, then bytes that are no database.
+void writeDamagedSave(const std::string& path) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << std::string("SQLite format 3\0", 16) << std::string(4080, '\x5a');
+}
+
 TEST(ProgramTest, HelpAndVersionPrintAndSucceed) {
     auto help = runRailstop("--help");
     EXPECT_EQ(help.status, 0);
@@ -108,7 +114,7 @@ TEST(ProgramTest, WhatTheStoreAndServiceSettingsLogAtStartUpIsPrinted) {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     for (bool scripted : {true, false}) {
         SCOPED_TRACE(scripted ? "scripted" : "not scripted");
-        std::ofstream(dir + "/save.db", std::ios::trunc) << "coins=12\n";
+        writeDamagedSave(dir + "/save.db");
         auto run = scripted ? runRailstop(headless(dir), "print scene\n")
                             : runRailstop(headless(dir, "--at 0.1"));
         EXPECT_EQ(run.status, 0);
@@ -198,6 +204,23 @@ TEST(ProgramTest, AReadErrorAtLaunchLeavesTheSaveInPlaceAndItIsBackASecondLater)
     EXPECT_TRUE(after.has("int \"money_all\" 777"));
 }
 
+// A file the player names on the command line that was never a database is theirs: the game
+// refuses it, untouched, rather than moving it aside as it does a damaged save of its own.
+TEST(ProgramTest, AStoreNamedOnTheCommandLineThatIsNoDatabaseIsRefusedUntouched) {
+    std::string dir = scratchDirectory();
+    const std::string notes = "shopping list\nmilk\n";
+    std::ofstream(dir + "/save.db") << notes;
+    auto run = runRailstop(headless(dir, "--at 0.1"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.has("railstop: the file " + dir +
+                        "/save.db is not a save of the game (it is no database at all)"))
+        << ::testing::PrintToString(run.lines);
+    std::ifstream in(dir + "/save.db");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos);
+}
+
 // A second copy on the same save says the game is already running and does not start.
 TEST(ProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsAlreadyRunning) {
     std::string dir = scratchDirectory();
@@ -221,7 +244,7 @@ TEST(ProgramTest, ASecondCopyOnTheSameSaveSaysTheGameIsAlreadyRunning) {
 // stands over it and its buttons take their taps.
 TEST(ProgramTest, APanelOpenedOverTheSaveNoticeTakesItsOwnTaps) {
     std::string dir = scratchDirectory();
-    std::ofstream(dir + "/save.db") << "coins=12\n";
+    writeDamagedSave(dir + "/save.db");
     auto run = runRailstop(headless(dir),
                            "set int money_all 600\n"
                            "wait 1.3\n"
@@ -244,7 +267,7 @@ TEST(ProgramTest, APanelOpenedOverTheSaveNoticeTakesItsOwnTaps) {
 // The player hears about a save that could not be read once, in the menu, with where it went.
 TEST(ProgramTest, TheMenuTellsThePlayerOnceWhereAnUnreadableSaveWasKept) {
     std::string dir = scratchDirectory();
-    std::ofstream(dir + "/save.db") << "coins=12\n";
+    writeDamagedSave(dir + "/save.db");
     auto run = runRailstop(headless(dir),
                            "frames 1\n"
                            "print active \"Save Notice\"\n"

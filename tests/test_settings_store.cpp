@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,6 +147,16 @@ protected:
     }
 
     std::unique_ptr<SettingsStore> open() { return openSettingsStore(path_, log_); }
+    // Read-only permissions bind root only through another user: the save and its directory go
+    // to `owner`, whom a child becomes with becomeOwner.
+    void handSaveTo(const passwd* owner) {
+        if (getuid() != 0) return;
+        ASSERT_EQ(chown(dir_.c_str(), owner->pw_uid, owner->pw_gid), 0);
+        ASSERT_EQ(chown(path_.c_str(), owner->pw_uid, owner->pw_gid), 0);
+    }
+    static bool becomeOwner(const passwd* owner) {
+        return getuid() != 0 || (setgid(owner->pw_gid) == 0 && setuid(owner->pw_uid) == 0);
+    }
 
     // The names in the directory that start with "settings.db.broken-", sorted.
     std::vector<std::string> movedAside() const {
@@ -866,14 +879,10 @@ TEST_F(SettingsStoreTest, AReadOnlySaveIsPlayedFromAndWrittenBackOnceItIsWritabl
     }
     passwd* nobody = getpwnam("nobody");
     if (getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to be";
-    if (getuid() == 0) {
-        ASSERT_EQ(chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-        ASSERT_EQ(chown(path_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(handSaveTo(nobody));
     ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
     std::string outcome = runInChild([&]() -> std::string {
-        if (getuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
-            return "could not become nobody";
+        if (!becomeOwner(nobody)) return "could not become nobody";
         Log log;
         LogCapture capture(log);
         auto store = openSettingsStore(path_, log);
@@ -1013,16 +1022,17 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndSavedLater) {
         std::string problems;
         if (store->getString("big") != big) problems += "big not kept in memory; ";
         if (store->getInt("coins") != 5) problems += "coins not kept in memory; ";
+        // Said once, however many writes fail after it.
         auto errors = linesAt(capture, LogLevel::Error);
-        if (errors.size() != 3)
-            problems += "expected 3 errors, got " + std::to_string(errors.size()) + "; ";
+        if (errors.size() != 1)
+            problems += "expected 1 error, got " + std::to_string(errors.size()) + "; ";
         for (const auto& error : errors)
             if (error.find(path_) == std::string::npos)
                 problems += "error without the path: " + error + "; ";
         if (errors.empty() || errors[0].find("'big'") == std::string::npos)
             problems += "error without the key; ";
         if (errors.empty() ||
-            errors[0].find("the value is kept in memory and saving it is tried again") ==
+            errors[0].find("the values are kept in memory and saving them is tried again") ==
                 std::string::npos)
             problems += "the error does not say the value is retried; ";
         std::string notice = store->takePlayerNotice();
@@ -1031,8 +1041,12 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedKeptInMemoryAndSavedLater) {
         if (setrlimit(RLIMIT_FSIZE, &original) != 0) return "setrlimit restore failed";
         store->setInt("after", 3);
         store->checkpoint();  // retries the failed writes
-        if (linesAt(capture, LogLevel::Error).size() != 3)
+        if (linesAt(capture, LogLevel::Error).size() != 1)
             problems += "writes still fail after the limit went; ";
+        bool toldWorking = false;
+        for (const auto& line : linesAt(capture, LogLevel::Info))
+            toldWorking = toldWorking || line.find("saving works again") != std::string::npos;
+        if (!toldWorking) problems += "the log does not say that saving works again; ";
         return problems;
     });
     EXPECT_EQ(outcome, "");
@@ -1129,6 +1143,285 @@ TEST_F(SettingsStoreTest, ValuesWrittenBeforeASigkillSurvive) {
         nextRoundStart = last + 100;  // the next round writes new keys past any unreported write
     }
     EXPECT_TRUE(movedAside().empty());
+}
+
+// ---- player actions ---------------------------------------------------------------------------
+
+// An action's writes reach the file together: a game that dies before the action ends leaves the
+// save as it was before it, one that dies after leaves all of it. Reads inside see the writes.
+struct ActionKillCase {
+    const char* name;
+    int actionsEnded;  // of the two nested scopes: 0 none, 1 the inner one, 2 both
+    bool expectAfter;
+};
+
+class ActionKillTest : public SettingsStoreTest,
+                       public ::testing::WithParamInterface<ActionKillCase> {};
+
+TEST_P(ActionKillTest, TheSaveIsTheStateBeforeOrAfterTheAction) {
+    const ActionKillCase& c = GetParam();
+    {
+        auto store = open();
+        store->setInt("money_all", 600);
+        store->setInt("number_locomotives_wagons", 3);
+    }
+    std::string outcome = runInChild([&]() -> std::string {
+        Log log;
+        SettingsStore* store = openSettingsStore(path_, log).release();  // the child dies
+        // Scopes that are never destroyed stand for an action the kill cut short.
+        auto* outer = new StoreAction(*store);
+        auto* inner = new StoreAction(*store);
+        store->setInt("money_all", 350);
+        store->setInt("number_locomotives_wagons", 4);
+        store->setInt("WB1", 1);
+        std::string problems;
+        if (store->getInt("money_all") != 350 || store->getInt("WB1") != 1)
+            problems += "the action does not read its own writes; ";
+        if (c.actionsEnded >= 1) delete inner;
+        if (c.actionsEnded >= 2) delete outer;
+        return problems;
+    });
+    EXPECT_EQ(outcome, "");
+    auto store = open();
+    EXPECT_EQ(store->getInt("money_all"), c.expectAfter ? 350 : 600);
+    EXPECT_EQ(store->getInt("number_locomotives_wagons"), c.expectAfter ? 4 : 3);
+    EXPECT_EQ(store->getInt("WB1"), c.expectAfter ? 1 : 0);
+}
+
+const ActionKillCase kActionKillCases[] = {
+    {"KilledInsideTheAction", 0, false},
+    {"KilledAfterTheInnerOfTwoNestedScopes", 1, false},
+    {"KilledAfterTheActionEnded", 2, true},
+};
+INSTANTIATE_TEST_SUITE_P(Kills, ActionKillTest, ::testing::ValuesIn(kActionKillCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// On a full disk an action's commit fails whole; what the game writes after it waits behind it,
+// so the file never holds a later write without the earlier action. Once writes work again, the
+// next commit brings in everything.
+TEST_F(SettingsStoreTest, AFailedActionIsWrittenWholeLaterAndNothingOvertakesIt) {
+    { open()->setInt("money_all", 600); }
+    const std::string big(256 * 1024, 'q');
+    std::string outcome = runInChild([&]() -> std::string {
+        Log log;
+        SettingsStore* store = openSettingsStore(path_, log).release();
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit limited = original;
+        limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path_ + "-wal")) + 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return "setrlimit failed";
+        {
+            StoreAction purchase(*store);
+            store->setInt("money_all", 350);
+            store->setString("receipt", big);  // too big for the room left
+        }
+        store->setInt("level_player", 1);  // fits, but must not land ahead of the purchase
+        return "";
+    });
+    EXPECT_EQ(outcome, "");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("money_all"), 600) << "half of a failed action landed";
+        EXPECT_EQ(store->getInt("level_player"), 0) << "a later write overtook a failed action";
+    }
+    outcome = runInChild([&]() -> std::string {
+        Log log;
+        SettingsStore* store = openSettingsStore(path_, log).release();
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit limited = original;
+        limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path_ + "-wal")) + 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return "setrlimit failed";
+        {
+            StoreAction purchase(*store);
+            store->setInt("money_all", 350);
+            store->setString("receipt", big);
+        }
+        store->setInt("level_player", 1);
+        if (setrlimit(RLIMIT_FSIZE, &original) != 0) return "setrlimit restore failed";
+        store->setInt("experience", 7);  // the next commit carries the rest in with it
+        return "";
+    });
+    EXPECT_EQ(outcome, "");
+    auto store = open();
+    EXPECT_EQ(store->getInt("money_all"), 350);
+    EXPECT_TRUE(store->getString("receipt") == big);
+    EXPECT_EQ(store->getInt("level_player"), 1);
+    EXPECT_EQ(store->getInt("experience"), 7);
+}
+
+// Each commit, one write or one whole action, is reported once to the listener.
+TEST_F(SettingsStoreTest, TheCommitListenerHearsOfEachCommitOnce) {
+    auto store = open();
+    int commits = 0;
+    store->setCommitListener([&] { ++commits; });
+    store->setInt("money_all", 5);
+    EXPECT_EQ(commits, 1);
+    {
+        StoreAction action(*store);
+        store->setInt("money_all", 6);
+        store->setInt("level_player", 1);
+        EXPECT_EQ(commits, 1) << "nothing is committed before the action ends";
+    }
+    EXPECT_EQ(commits, 2);
+    { StoreAction nothing(*store); }
+    EXPECT_EQ(commits, 2) << "an action that writes nothing commits nothing";
+}
+
+// ---- the save's place going wrong while the game runs, or at exit -----------------------------
+
+// The save's directory removed under a running game: it says so, keeps everything, and writes the
+// whole state back once the directory can be made again.
+TEST_F(SettingsStoreTest, ASaveRemovedWhileTheGameRunsIsWrittenBackWhole) {
+    auto store = open();
+    store->setInt("money_all", 900);
+    store->setString("Locomotive", "LF0B");
+    fs::remove_all(dir_);
+    store->setInt("level_player", 2);  // goes into the removed file
+    store->betweenFrames(1.0);
+    EXPECT_NE(store->takePlayerNotice().find("Your save was removed while you played"),
+              std::string::npos);
+    store->betweenFrames(1.0 / 60);
+    store->setInt("experience", 5);
+    store.reset();
+    ASSERT_TRUE(fs::exists(path_)) << "the save was not made again";
+    auto back = open();
+    EXPECT_EQ(back->getInt("money_all"), 900);
+    EXPECT_EQ(back->getString("Locomotive"), "LF0B");
+    EXPECT_EQ(back->getInt("level_player"), 2);
+    EXPECT_EQ(back->getInt("experience"), 5);
+}
+
+// A journal that is a link (planted, or left by a tool) keeps SQLite from opening the save for
+// writing: the game plays on the save's values, not a blank start, and writes the session back
+// once the link is gone.
+TEST_F(SettingsStoreTest, ASaveWhoseJournalIsALinkIsPlayedFromAndWrittenBackLater) {
+    {
+        auto store = open();
+        store->setInt("money_all", 700);
+    }
+    const std::string elsewhere = dir_ + "/elsewhere";
+    writeFile(elsewhere, "");
+    fs::create_symlink(elsewhere, path_ + "-journal");
+    fs::create_symlink(elsewhere, path_ + "-wal");
+    auto store = open();
+    EXPECT_EQ(store->getInt("money_all"), 700) << "the save's coins are not shown";
+    store->setInt("money_all", 750);
+    fs::remove(path_ + "-journal");
+    fs::remove(path_ + "-wal");
+    store->betweenFrames(1.0);
+    store->betweenFrames(2.0);
+    store.reset();
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_EQ(open()->getInt("money_all"), 750);
+}
+
+// A save in a directory the game may not write (a read-only folder or mount): the same.
+TEST_F(SettingsStoreTest, ASaveInAReadOnlyDirectoryIsPlayedFromAndWrittenBackLater) {
+    {
+        auto store = open();
+        store->setInt("money_all", 700);
+    }
+    passwd* nobody = getpwnam("nobody");
+    if (getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to be";
+    ASSERT_NO_FATAL_FAILURE(handSaveTo(nobody));
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    std::string outcome = runInChild([&]() -> std::string {
+        if (!becomeOwner(nobody)) return "could not become nobody";
+        Log log;
+        LogCapture capture(log);
+        auto store = openSettingsStore(path_, log);
+        std::string problems;
+        if (store->getInt("money_all") != 700)
+            problems +=
+                "the save's coins are not shown: " + ::testing::PrintToString(capture.lines) + "; ";
+        store->setInt("money_all", 750);
+        chmod(dir_.c_str(), 0755);
+        store->betweenFrames(1.0);
+        store->betweenFrames(2.0);
+        return problems;
+    });
+    chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(outcome, "");
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_EQ(open()->getInt("money_all"), 750);
+}
+
+// Quitting on a full disk: the writes that failed go in after the exit's checkpoint has given
+// the journal's room back.
+TEST_F(SettingsStoreTest, QuittingOnAFullDiskSavesWhatFailedOnceTheJournalIsFolded) {
+    const std::string chunk(4096, 'c');
+    std::string outcome = runInChild([&]() -> std::string {
+        Log log;
+        auto store = openSettingsStore(path_, log);
+        for (int i = 0; i < 100; ++i) store->setString("chunk/" + std::to_string(i), chunk);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limited{};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path_ + "-wal"));  // the disk is full
+        if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return "setrlimit failed";
+        store->setInt("money_all", 1011);
+        store->setString("last", chunk);
+        if (store->takePlayerNotice().find("not being saved") == std::string::npos)
+            return "the writes did not fail";
+        store.reset();  // the game quits, the disk still full
+        return "";
+    });
+    EXPECT_EQ(outcome, "");
+    auto store = open();
+    EXPECT_EQ(store->getInt("money_all"), 1011);
+    EXPECT_EQ(store->getString("last"), chunk);
+    EXPECT_EQ(store->getString("chunk/99"), chunk);
+}
+
+// A save that is a link to a damaged file: the file is moved aside where it lies, the link stays.
+TEST_F(SettingsStoreTest, ADamagedSaveBehindALinkIsMovedAsideAndTheLinkKept) {
+    const std::string real = dir_ + "/real";
+    fs::create_directories(real);
+    const std::string target = real + "/save.db";
+    writeFile(target, std::string("SQLite format 3\0", 16) + garbage(4080, 3));
+    fs::create_symlink(target, path_);
+    {
+        auto store = open();
+        store->setInt("money_all", 5);
+    }
+    EXPECT_TRUE(fs::is_symlink(path_)) << "the link was replaced";
+    bool movedBesideTarget = false;
+    for (const auto& entry : fs::directory_iterator(real))
+        movedBesideTarget =
+            movedBesideTarget || entry.path().filename().string().rfind("save.db.broken-", 0) == 0;
+    EXPECT_TRUE(movedBesideTarget);
+    EXPECT_EQ(open()->getInt("money_all"), 5);
+}
+
+// Another program's lock on the save is no second copy of the game: the refusal says who.
+TEST_F(SettingsStoreTest, ASaveLockedByAnotherProgramIsRefusedAsInUse) {
+    { open()->setInt("money_all", 5); }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    fflush(nullptr);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        prctl(PR_SET_NAME, "backup-tool");
+        int fd = ::open(path_.c_str(), O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    OpenedStore opened = openPlayerStore(path_, log_);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_EQ(opened.refusal, StoreRefusal::InUse);
+    EXPECT_NE(opened.why.find("backup-tool"), std::string::npos) << opened.why;
 }
 
 // ---- MemoryStore ------------------------------------------------------------------------------

@@ -14,12 +14,13 @@ GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBacken
     : log_(log), audio_(std::move(audio)) {
     storePath_ = options.store.empty() ? defaultStorePath() : options.store;
     OpenedStore opened = store ? OpenedStore{std::move(store), StoreRefusal::None, ""}
-                               : openPlayerStore(storePath_, log_);
+                               : openPlayerStore(storePath_, log_, !options.store.empty());
     if (!opened.store) {
-        refusal_ = opened.refusal == StoreRefusal::AlreadyRunning
-                       ? "the game is already running (its save " + storePath_ + " is in use)"
-                       : opened.why;
-        refusalStatus_ = opened.refusal == StoreRefusal::AlreadyRunning ? 1 : 2;
+        bool running = opened.refusal == StoreRefusal::AlreadyRunning;
+        refusal_ = running ? "the game is already running (its save " + storePath_ + " is in use)"
+                           : opened.why;
+        // Busy (another copy, another program): try again later. Anything else: the wrong path.
+        refusalStatus_ = running || opened.refusal == StoreRefusal::InUse ? 1 : 2;
         return;
     }
     store_ = std::move(opened.store);

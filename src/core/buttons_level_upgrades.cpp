@@ -109,6 +109,7 @@ void ButtonsLevelUpgrades::click() {
     bool stepShown = !isStation() || static_cast<int>(imagesLevel.size()) >= l + 1;
     auto price = static_cast<float>(price_upgrade);
     if (stepShown && ControllerMoneyScript && ControllerMoneyScript->check_Purchase(price)) {
+        StoreAction step(store);  // the step, the depot's room and the price together
         store.setInt(*key, saturatingAdd(l, 1));
         if (isStation() && l + 1 == kStationLevelForMoreCells)
             store.setInt(keys::kNumberCells, kMoreCells);

@@ -68,6 +68,8 @@ void ManageDailyRewards::awake() {
     engine().log().info(std::to_string(yesterday.day));
     engine().log().info(std::to_string(yesterday.month));
     if (!CheckGetGift()) return;
+    // The gift marked collected, the series moved on and the coins paid: one commit.
+    StoreAction gift(engine().store());
     engine().store().setString(dailyGiftKey(engine().localNow()), kGotGift);
     int day = advanceSeries(yesterday);
     if (day < 0) return;

@@ -105,6 +105,8 @@ void ExperienceController::arrive(Object& icon) {
     if (inFlight_ <= 0) return;
     --inFlight_;
     playOneShot(engine(), Sound);
+    // The point, the level it completes and that level's reward: one commit.
+    StoreAction point(engine().store());
     CheckLevel();
     checkLevelUI();
     if (ManagePlayerLevelsScript) ManagePlayerLevelsScript->CheckLevel();

@@ -16,7 +16,9 @@ void GameManager::awake() {
 }
 
 void writeFirstRunState(SettingsStore& store) {
-    // "StartGame" goes last: a launch killed half-way through starts the set-up again.
+    // One commit; "StartGame" still goes last, so that a reader between the writes (or a save
+    // written by an older build, killed half-way) starts the set-up again.
+    StoreAction firstRun(store);
     store.setString(keys::kTip, "null");
     store.setString(keys::kLocomotive, "LF0B");
     store.setString(keys::kWagon1, "WF0");

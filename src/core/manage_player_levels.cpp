@@ -28,6 +28,7 @@ void ManagePlayerLevels::CheckLevel() {
     const std::string key = std::to_string(level);
     // Read once: every entry of the level is granted in the same check.
     if (store.getString(key) == kOpen) return;
+    StoreAction reward(store);  // paid and marked granted together
     for (const Cells& cell : cells) {
         if (cell.level != level) continue;
         bool queued = panelNewLevel && ActivationPanelsScript &&

@@ -37,6 +37,7 @@ void ControllerSaveCreateTrain::SaveTrain() {
         return;
     }
     SettingsStore& store = engine().store();
+    StoreAction save(store);  // the three places are one train
     for (std::size_t i = 0; i < 3; ++i)
         store.setString(kSlotKeys[i], CellReadyTrainsScripts[i]->cellInSlot()->ID());
     store.setString("SaveLocomotive", "Save");

@@ -75,6 +75,8 @@ enum class StoreRefusal {
     None,
     NotAFile,        // something other than a regular file lies at the path
     AlreadyRunning,  // another copy of the game holds the save
+    InUse,           // another program holds the save locked
+    NotAStore,       // the player named a file that was never a database
 };
 
 struct OpenedStore {
@@ -90,9 +92,12 @@ struct OpenedStore {
 // - A file that cannot be opened now (busy, read-only, out of memory or descriptors, a read
 //   error, a full disk) is left where it is; the game plays on from memory (a read-only save's
 //   values included), retries between frames, and writes back what changed once it opens.
-// - Anything but a regular file or a missing path, and a save another copy of the game holds,
-//   are refused.
-OpenedStore openPlayerStore(const std::string& path, Log& log);
+// - Anything but a regular file or a missing path, and a save another copy of the game or
+//   another program holds, are refused.
+// - `namedByPlayer`: the path came from the player (the command line). A file there that was
+//   never a database at all (a text file, say) is refused untouched rather than moved aside: it
+//   is the player's, not a save the game damaged.
+OpenedStore openPlayerStore(const std::string& path, Log& log, bool namedByPlayer = false);
 
 // openPlayerStore for callers that cannot refuse: a refusal is logged as an error and the game
 // gets a store in memory.

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -60,6 +62,19 @@ bool isMissingOrEmpty(const std::string& path) {
     return fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error;
 }
 
+bool isNoDatabaseAtAll(const std::string& path) {
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || isMissingOrEmpty(path)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof kMagic] = {};
+    in.read(header, sizeof header);
+    if (!in && in.gcount() == 0) return false;  // unreadable: cannot tell
+    return in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+           std::memcmp(header, kMagic, sizeof kMagic) != 0;
+}
+
 bool isJournalOfAnEmptyDatabase(const std::string& journalPath) {
     // The header: 8 bytes of magic, the record count, the checksum seed, then the database's
     // size in pages before the transaction (big-endian), at offset 16.
@@ -73,6 +88,43 @@ bool isJournalOfAnEmptyDatabase(const std::string& journalPath) {
 }
 
 // ---- The lock ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string firstLineOf(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string ownProgramName() {
+    return firstLineOf("/proc/self/comm");
+}
+
+// The name of the process that holds a whole-file lock on the file `info` describes, from the
+// kernel's table of locks; "" when it cannot be told (no /proc, another kind of lock).
+std::string lockHolderName(const struct stat& info) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    char inode[64];
+    std::snprintf(inode, sizeof inode, ":%llu", static_cast<unsigned long long>(info.st_ino));
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+        if (line.find("FLOCK") == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, pid, device;
+        if (!(fields >> number >> kind >> advisory >> mode >> pid >> device)) continue;
+        if (device.size() < std::strlen(inode) ||
+            device.compare(device.size() - std::strlen(inode), std::string::npos, inode) != 0)
+            continue;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        return firstLineOf("/proc/" + pid + "/comm");
+    }
+    return {};
+}
+
+}  // namespace
 
 StoreLock::Result StoreLock::take(const std::string& path, std::string& why) {
     release();
@@ -92,12 +144,28 @@ StoreLock::Result StoreLock::take(const std::string& path, std::string& why) {
     fd_ = fd;
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Locked;
     if (errno == EWOULDBLOCK) {
+        std::string holder = lockHolderName(info);
         release();
-        why = "another copy of the game has it open";
-        return Result::HeldElsewhere;
+        // The game's programs (the game, its tests and tools) are all named railstop...
+        if (holder.empty() || holder == ownProgramName() || holder.rfind("railstop", 0) == 0) {
+            why = "another copy of the game has it open";
+            return Result::HeldByGame;
+        }
+        why = "another program (" + holder + ") has it locked";
+        return Result::HeldByOther;
     }
     // A file system without locks: play on, unguarded.
     return Result::Locked;
+}
+
+bool StoreLock::stillNamedBy(const std::string& path) const {
+    if (fd_ < 0) return true;
+    struct stat held {};
+    struct stat named {};
+    if (fstat(fd_, &held) != 0) return true;  // cannot tell: assume the best
+    if (held.st_nlink == 0) return false;
+    if (::stat(path.c_str(), &named) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void StoreLock::release() {
@@ -191,7 +259,15 @@ bool orphansHaveAPartner(const std::string& path) {
     return !partnerOfOrphans(path).empty();
 }
 
-bool moveStoreAside(const std::string& path, std::string& newPath, std::string& error) {
+bool moveStoreAside(const std::string& linkOrPath, std::string& newPath, std::string& error) {
+    // A save that is a link: its target is the damaged file (SQLite keeps the journals beside
+    // it); the link stays, so later saves still go where the player pointed it.
+    std::string path = linkOrPath;
+    std::error_code linkError;
+    if (fs::is_symlink(linkOrPath, linkError)) {
+        fs::path target = fs::canonical(linkOrPath, linkError);
+        if (!linkError) path = target.string();
+    }
     // Only journals (no database, or an empty one): they belong to a database moved aside by a
     // launch that was killed half-way through the move.
     if (isMissingOrEmpty(path)) {

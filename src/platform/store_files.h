@@ -20,6 +20,10 @@ bool mayExist(const std::string& path);
 // True for a file that is missing or holds no bytes.
 bool isMissingOrEmpty(const std::string& path);
 
+// True for a regular file with bytes in it that do not begin as every SQLite database does: a
+// file that was never a save, as opposed to a save that was damaged.
+bool isNoDatabaseAtAll(const std::string& path);
+
 // A rollback journal left by the very first transaction of a new database (its header says the
 // database had no pages before): it holds nothing that could be lost.
 bool isJournalOfAnEmptyDatabase(const std::string& journalPath);
@@ -28,7 +32,8 @@ bool isJournalOfAnEmptyDatabase(const std::string& journalPath);
 // of the game cannot open the same save. Creates the file (empty) when it is missing.
 class StoreLock {
 public:
-    enum class Result { Locked, HeldElsewhere, Failed };
+    // HeldByGame: another copy of the game holds it; HeldByOther: some other program does.
+    enum class Result { Locked, HeldByGame, HeldByOther, Failed };
 
     StoreLock() = default;
     ~StoreLock() { release(); }
@@ -37,6 +42,9 @@ public:
 
     Result take(const std::string& path, std::string& why);
     bool held() const { return fd_ >= 0; }
+    // False once `path` no longer names the locked file (it, or its directory, was removed or
+    // replaced while the game ran): writes would go into a file nobody will find again.
+    bool stillNamedBy(const std::string& path) const;
     // Only after SQLite has closed the file: closing any descriptor of a file drops the
     // process's record locks on it, SQLite's included.
     void release();
@@ -49,7 +57,8 @@ private:
 // to join: moveStoreAside sends them there.
 bool orphansHaveAPartner(const std::string& path);
 
-// Renames the store at `path` and the files beside it to PATH.broken-YYYYMMDD-HHMMSS (with -N
+// Renames the store at `path` (the file a link there points to, when it is one: the link stays)
+// and the files beside it to PATH.broken-YYYYMMDD-HHMMSS (with -N
 // added when that is taken). Journals found beside no database (a move that was cut short)
 // join the newest moved-aside database that lacks them, so a pair never ends up split.
 bool moveStoreAside(const std::string& path, std::string& newPath, std::string& error);

@@ -67,6 +67,7 @@ void ContinuationGame::ContinueMoney(int num) {
             errors->ShowErrorText(object().transform().position(), "NEED COINS");
         return;
     }
+    StoreAction payment(engine().store());
     money->MinusCoinsGame(static_cast<float>(num));
     resume();
 }

@@ -45,6 +45,7 @@ int ControllerPlatform::money_plus() {
 }
 
 void ControllerPlatform::check() {
+    StoreAction stop(engine().store());  // a new best score and the stop's pay together
     bool inside1 = script_check1 && script_check1->check_1;
     bool inside2 = script_check2 && script_check2->check_2;
     if (inside1 && inside2) {

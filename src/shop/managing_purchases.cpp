@@ -81,6 +81,7 @@ void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbu
     bool coins = money && money->check_Purchase(Price);
     bool room = store.getInt(keys::kNumberCells) >= owned + 1;
     if (count <= 1 && coins && room) {
+        StoreAction purchase(store);  // the coins, the total and the copy together
         money->MinusCoins(Price);
         log.info("Вы купили n вагон/локомотив");
         playOneShot(engine(), SuccessBuy);
@@ -143,6 +144,7 @@ void ManagingPurchases::watchVideoForCoins(int PlusNum, Vec3 posbutton) {
 void ManagingPurchases::videoClosed(int PlusNum, bool finished) {
     videoUnderWay_ = false;
     if (!finished) return;
+    StoreAction reward(engine().store());
     if (ControllerMoneyScript) ControllerMoneyScript->PlusCoins(PlusNum);
     playOneShot(engine(), BonusCoinsSound);
 }
