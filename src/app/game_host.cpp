@@ -6,6 +6,7 @@
 #include "platform/data_paths.h"
 #include "run/move_train.h"
 #include "scenes/game.h"
+#include "scenes/save_repair.h"
 
 namespace rs {
 
@@ -24,6 +25,7 @@ GameHost::GameHost(const Options& options, Log& log, std::unique_ptr<AudioBacken
         return;
     }
     store_ = std::move(opened.store);
+    repairInterruptedActions(*store_, log_);
     // The stand-ins keep their files (events, the player's profile) beside the save.
     std::string beside = std::filesystem::path(storePath_).parent_path().string();
     services_ =
