@@ -5,27 +5,11 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "recording_store.h"
 #include "scenes/game.h"
 #include "tap_input.h"
 
 namespace rs::testing {
-
-// Records every write in order, and keeps the values.
-class RecordingStore : public SettingsStore {
-public:
-    int getInt(std::string_view key) override { return values.getInt(key); }
-    std::string getString(std::string_view key) override { return values.getString(key); }
-    void setInt(std::string_view key, int value) override {
-        writes.push_back(std::string(key) + "=" + std::to_string(value));
-        values.setInt(key, value);
-    }
-    void setString(std::string_view key, std::string_view value) override {
-        writes.push_back(std::string(key) + "=\"" + std::string(value) + "\"");
-        values.setString(key, value);
-    }
-    MemoryStore values;
-    std::vector<std::string> writes;
-};
 
 class GameFixture {
 public:

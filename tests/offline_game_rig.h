@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/offline_services.h"
 #include "platform/settings_store.h"
+#include "recording_store.h"
 #include "scenes/game.h"
 #include "scratch.h"
 
@@ -37,7 +38,7 @@ public:
 
     std::string dir;
     Log log;
-    MemoryStore store;
+    RecordingStore store;
     OfflineServices services;
     Engine engine;
     LogCapture capture;

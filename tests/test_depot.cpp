@@ -366,7 +366,9 @@ TEST(DepotTest, RecolouringTheLeadChangesItsIdentifierAndPicturesAndLeavingSaves
     rig.step(2);
     EXPECT_FALSE(red.activeSelf()) << "the buttons show only while selected";
     EXPECT_EQ(lead.imageIcon->object().getComponent<RectTransform>()->offsetMin, (Vec2{0, 0}));
+    rig.store.watchAction();
     rig.leave();
+    EXPECT_TRUE(rig.store.allOrNothing()) << "the train's places are saved in one commit";
     EXPECT_EQ(rig.store.writes,
               (std::vector<std::string>{"Locomotive=\"LF0R\"", "Wagon_1=\"WF0\"", "Wagon_2=\"WF0\"",
                                         "SaveLocomotive=\"Save\""}));
