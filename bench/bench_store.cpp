@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,46 @@ void BM_StoreSetInt(benchmark::State& state) {
 BENCHMARK(BM_StoreSetInt)
     ->UseManualTime()
     ->Iterations(50000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+// A purchase's three writes (the coins, the owned total, the copy): state.range(0) = 1 commits
+// them together as the game does, 0 commits each on its own, which is the reference measured in
+// the same run.
+void BM_StorePurchase(benchmark::State& state) {
+    TempStore store;
+    for (int i = 0; i < 100; ++i) store->setInt("key " + std::to_string(i), i);
+    store->checkpoint();
+    const bool together = state.range(0) == 1;
+    std::vector<double> samples;
+    samples.reserve(static_cast<size_t>(state.max_iterations));
+    int value = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            std::optional<rs::StoreAction> action;
+            if (together) action.emplace(*store);
+            ++value;
+            store->setInt("money_all", 100000 - value);
+            store->setInt("number_locomotives_wagons", value);
+            store->setInt("WF1R", value);
+        }
+        double elapsed = seconds(Clock::now() - start);
+        state.SetIterationTime(elapsed);
+        samples.push_back(elapsed);
+        if (value % kWritesPerScene == 0) {
+            store->checkpoint();
+            store->waitForCheckpoint();
+        }
+    }
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_StorePurchase)
+    ->ArgName("together")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20000)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 
