@@ -133,14 +133,59 @@ TEST(ScriptDriverTest, ADragMovesTheListOverItsTimeAndTapsNothing) {
     EXPECT_EQ(std::count(rig.events.begin(), rig.events.end(), "tile:release"), 1);
 }
 
-TEST(ScriptDriverTest, ADragWithBadNumbersIsAScriptError) {
-    DriverRig rig;
-    auto lines = rig.run("drag 1 2 3 four 0.5\n");
-    EXPECT_EQ(rig.status, 2);
-    EXPECT_EQ(lines.back(), "script error line 1: bad number in 'drag 1 2 3 four 0.5'");
-    lines = rig.run("drag 1 2 3 4 -1\n");
-    EXPECT_EQ(rig.status, 2);
+// Numbers a script may give a pointer command: out of range, a script error that advances
+// nothing; any finite coordinate, a point on or off the screen.
+struct PointerCase {
+    const char* script;
+    int status;
+    const char* lastAnswer;
+};
+
+const PointerCase kPointerCases[] = {
+    {"drag 1 2 3 four 0.5", 2, "script error line 1: bad number in 'drag 1 2 3 four 0.5'"},
+    {"drag 1 2 3 4 -1", 2, "script error line 1: bad number in 'drag 1 2 3 4 -1'"},
+    {"drag 1 2 3 4 inf", 2, "script error line 1: bad number in 'drag 1 2 3 4 inf'"},
+    {"drag nan 2 3 4 1", 2, "script error line 1: bad number in 'drag nan 2 3 4 1'"},
+    // Longer than a wait may be: it would never return, or overflow its count of frames.
+    {"drag 1 2 3 4 3600.01", 2,
+     "script error line 1: drag over 3600.01 seconds is longer than the limit of 3600 seconds"},
+    {"drag 1 2 3 4 30000000", 2,
+     "script error line 1: drag over 30000000 seconds is longer than the limit of 3600 seconds"},
+    {"drag 1 2 3 4 1e12", 2,
+     "script error line 1: drag over 1e12 seconds is longer than the limit of 3600 seconds"},
+    {"wait 3601", 2, "script error line 1: wait 3601 is longer than the limit of 3600 seconds"},
+    {"drag 270 305 270 205 0", 0, "drag 270 305 270 205 0 -> \"Tile\""},
+    {"drag -1e300 1647 0 1398 0.1", 0, "drag -1e300 1647 0 1398 0.1 -> none"},
+    {"tap-at 1e300 -1e300", 0, "tap-at 1e300 -1e300 -> none"},
+    {"press-at -1e300 400\nrelease", 0, "press-at -1e300 400 -> none"},
+    // Dragged to a million pixels above the screen: 1,000,305 pixels up, twice as many units of
+    // the canvas at half scale.
+    {"drag 270 305 270 -1e300 0.1\nprint field Content RectTransform anchoredPosition", 0,
+     "field \"Content\" RectTransform anchoredPosition 0 2.00061e+06 0"},
+};
+
+void PrintTo(const PointerCase& c, std::ostream* out) {
+    *out << c.script;
 }
+
+class PointerNumbersTest : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerNumbersTest, AreRefusedOrHeldOnOrOffTheScreen) {
+    const PointerCase& c = GetParam();
+    DriverRig rig;
+    auto lines = rig.run(std::string(c.script) + "\nprint time\n");
+    EXPECT_EQ(rig.status, c.status);
+    ASSERT_FALSE(lines.empty());
+    if (c.status != 0) {
+        EXPECT_EQ(lines, std::vector<std::string>{c.lastAnswer}) << "nothing ran before";
+        EXPECT_EQ(rig.game.engine().time().frameCount, 0);
+        return;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], c.lastAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointerNumbersTest, ::testing::ValuesIn(kPointerCases));
 
 }  // namespace
 }  // namespace rs

@@ -20,6 +20,17 @@ namespace {
 // The most one command may advance: longer waits are surely typos, and would never return.
 constexpr double kMaxWaitSeconds = 3600;
 constexpr int kMaxFrames = 1000000;
+// A screen point further off the screen than this many pixels is as far off as it gets: held
+// here, every coordinate stays well inside what the pointer's floats, and anything worked out
+// from them, can hold.
+constexpr double kFarOffScreen = 1e6;
+
+Vec2 screenPoint(double x, double y) {
+    auto held = [](double v) {
+        return static_cast<float>(std::clamp(v, -kFarOffScreen, kFarOffScreen));
+    };
+    return {held(x), held(y)};
+}
 
 std::optional<double> number(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -217,12 +228,14 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     auto need = [&](std::size_t n) { return w.size() == n; };
     Engine& engine = game_.engine();
 
+    auto tooLong = [&](const std::string& what) {
+        return error(lineNumber, what + " is longer than the limit of " +
+                                     formatNumber(kMaxWaitSeconds) + " seconds");
+    };
     if (command == "wait" && need(2)) {
         auto s = number(w[1]);
         if (!s || *s < 0) return error(lineNumber, "bad number '" + w[1] + "'");
-        if (*s > kMaxWaitSeconds)
-            return error(lineNumber, "wait " + w[1] + " is longer than the limit of " +
-                                         formatNumber(kMaxWaitSeconds) + " seconds");
+        if (*s > kMaxWaitSeconds) return tooLong("wait " + w[1]);
         return advanceSeconds(*s);
     }
     if (command == "frames" && need(2)) {
@@ -248,7 +261,7 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     if ((command == "tap-at" || command == "press-at") && need(3)) {
         auto x = number(w[1]), y = number(w[2]);
         if (!x || !y) return error(lineNumber, "bad number in '" + line + "'");
-        Vec2 point{static_cast<float>(*x), static_cast<float>(*y)};
+        Vec2 point = screenPoint(*x, *y);
         std::string label = command + " " + w[1] + " " + w[2];
         return command == "tap-at" ? tapAt(point, label) : pressAt(point, label);
     }
@@ -257,10 +270,8 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
         auto seconds = number(w[5]);
         if (!x1 || !y1 || !x2 || !y2 || !seconds || *seconds < 0)
             return error(lineNumber, "bad number in '" + line + "'");
-        auto at = [](double x, double y) {
-            return Vec2{static_cast<float>(x), static_cast<float>(y)};
-        };
-        return dragAlong(at(*x1, *y1), at(*x2, *y2), *seconds,
+        if (*seconds > kMaxWaitSeconds) return tooLong("drag over " + w[5] + " seconds");
+        return dragAlong(screenPoint(*x1, *y1), screenPoint(*x2, *y2), *seconds,
                          "drag " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5]);
     }
     if (command == "release" && need(1))
