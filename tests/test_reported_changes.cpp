@@ -468,6 +468,17 @@ const TapCase kTapCases[] = {
     {"the front box was switched off",
      [](TapRig& r) { r.front->getComponent<BoxCollider>()->setEnabled(false); }, "Back"},
     {"the front box went to sleep", [](TapRig& r) { r.front->setActive(false); }, "Back"},
+    // Gone at the end of the frame: a tap before the next frame must not look at it.
+    {"the front box was removed", [](TapRig& r) { r.front->destroy(); }, "Back"},
+    {"the front box's collider was removed",
+     [](TapRig& r) { r.front->removeComponent(*r.front->getComponent<BoxCollider>()); }, "Back"},
+    {"the front box was removed with its parent",
+     [](TapRig& r) {
+         Object& holder = r.scene().create("Holder");
+         r.front->setParent(&holder, true);
+         holder.destroy();
+     },
+     "Back"},
     {"a new box stands nearer", [](TapRig& r) { r.target(r.scene(), "New", 2); }, "New"},
     {"a new box of the first size stands nearer",
      [](TapRig& r) {

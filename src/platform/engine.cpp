@@ -141,11 +141,11 @@ namespace {
 // Points handles at parts of the original tree to the same parts of the copy.
 class CopyRemapper : public RefVisitor {
 public:
-    explicit CopyRemapper(Engine::CopyPairs& pairs) : pairs_(pairs) {
-        pairs_.objects.clear();
-        pairs_.components.clear();
-        pairs_.copies.clear();
-    }
+    explicit CopyRemapper(Engine::CopyPairs& pairs) : pairs_(pairs) { clear(); }
+    // The copies may be gone before the scratch is used again.
+    ~CopyRemapper() { clear(); }
+    CopyRemapper(const CopyRemapper&) = delete;
+    CopyRemapper& operator=(const CopyRemapper&) = delete;
     void addObject(const Object& from, Object& to) { pairs_.objects.emplace_back(&from, &to); }
     void addComponent(const Component& from, Component& to) {
         pairs_.components.emplace_back(&from, &to);
@@ -172,6 +172,11 @@ public:
     }
 
 private:
+    void clear() {
+        pairs_.objects.clear();
+        pairs_.components.clear();
+        pairs_.copies.clear();
+    }
     template <class T>
     static void byFrom(std::vector<std::pair<const T*, T*>>& pairs) {
         std::sort(pairs.begin(), pairs.end(),
@@ -308,9 +313,18 @@ void Engine::refreshLive() {
     live_.unstarted.clear();
     for (Component* c : live_.behaviours)
         if (!c->started_) live_.unstarted.push_back(c);
-    contacts_.follow(scene_->colliderChanges());
+    contacts_.follow(scene_->collidersCame());
     listMoments();
     live_.holdersStale = true;
+}
+
+void Engine::dropLive() {
+    live_.version = ~0ull;
+    live_.behaviours.clear();
+    for (auto& list : live_.moments) list.clear();
+    live_.unstarted.clear();
+    live_.holders.clear();
+    live_.momentsStale = live_.holdersStale = true;
 }
 
 void Engine::listMoments() {
@@ -365,6 +379,7 @@ void Engine::startPending() {
         }
         std::erase_if(live_.unstarted, [](const Component* c) { return c->started_; });
     } while (seen != scene_->version());
+    starting_.clear();
 }
 
 void Engine::runFixedSteps() {
@@ -441,6 +456,7 @@ void Engine::stepSequences() {
 
 void Engine::endOfFrame() {
     scene_->sweep();
+    if (live_.version != scene_->version()) dropLive();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
@@ -449,6 +465,9 @@ void Engine::endOfFrame() {
 }
 
 void Engine::carryOutSceneLoad(const std::string& name) {
+    // Nothing overlaps in the new scene; the colliders leaving with the old one need not be
+    // forgotten one by one.
+    contacts_.clear();
     auto next = std::make_unique<Scene>(this, name);
     // Survivors move over whole, keeping their order, components and running sequences.
     std::vector<Object*> moving;
@@ -459,7 +478,6 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     scene_->sweep();
     scene_ = std::move(next);
     live_ = LiveLists{};  // a new scene may reuse the old one's address
-    contacts_.clear();
     camera_.reset();
     tweens_.clear();
     pressed_.reset();

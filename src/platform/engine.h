@@ -198,7 +198,11 @@ private:
     void forEachActive(int moment, Call call);
     // The scene's behaviours and colliders in creation order, rebuilt when the scene changes.
     void refreshLive();
+    // The lists name components that may have gone: they are made again before their next use.
+    void dropLive();
     void listMoments();
+    // A collider of the scene goes (freed by the sweep, or moved to the next scene).
+    void colliderLeaving(const BoxCollider& box) { contacts_.forget(box); }
     static bool callable(const Component& component);
     void stepSequences();
     void endOfFrame();

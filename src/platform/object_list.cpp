@@ -78,7 +78,7 @@ void ObjectList::joined(Component& component) {
     Object& owner = *component.object_;
     component.attachOrder_ = owner.attached_;
     if (owner.attached_ < ~0u) ++owner.attached_;
-    if (auto* box = componentCast<BoxCollider>(&component)) colliderChanges_.came.push_back(box);
+    if (auto* box = componentCast<BoxCollider>(&component)) collidersCame_.push_back(box);
     long long serial = component.object_->serial_;
     if (component.is<RectTransform>()) {
         auto at = std::upper_bound(rectObjects_.begin(), rectObjects_.end(), serial,
@@ -97,8 +97,8 @@ void ObjectList::joined(Component& component) {
 void ObjectList::leaving(Component& component) {
     if (!reportsChanges_) return;
     if (auto* box = componentCast<BoxCollider>(&component)) {
-        std::erase(colliderChanges_.came, box);
-        colliderChanges_.went.emplace_back(box->contactSlot_, box);
+        std::erase(collidersCame_, box);
+        if (engine_) engine_->colliderLeaving(*box);
     }
 }
 
@@ -189,6 +189,7 @@ int ObjectList::sweep() {
             objects_.end());
         changed();
     }
+    touched_.clear();  // it names objects that are gone
     return removed;
 }
 

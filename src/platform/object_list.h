@@ -55,15 +55,11 @@ public:
     // The components that take part in the frame's moments (all but the passive ones), in
     // creation order, kept as components come and go.
     const std::vector<Component*>& behaviours() const { return behaviours_; }
-    // The colliders that came (attached or brought in with their object) and went since the
-    // trigger contacts last took them; a collider that went is named by where the contacts kept
-    // it, for it is gone.
-    struct ColliderChanges {
-        std::vector<BoxCollider*> came;
-        std::vector<std::pair<std::uint32_t, const BoxCollider*>> went;
-    };
-    ColliderChanges& colliderChanges() { return colliderChanges_; }
-    const ColliderChanges& colliderChanges() const { return colliderChanges_; }
+    // The colliders that came (attached or brought in with their object) since the trigger
+    // contacts last took them. A scene tells its engine's contacts of a collider that goes at
+    // once, before it is freed.
+    std::vector<BoxCollider*>& collidersCame() { return collidersCame_; }
+    const std::vector<BoxCollider*>& collidersCame() const { return collidersCame_; }
     // The objects carrying a RectTransform (the interface), in creation order.
     const std::vector<Object*>& rectObjects() const { return rectObjects_; }
 
@@ -87,7 +83,7 @@ protected:
     std::vector<Object*> changedObjects_;
     std::vector<Component*> behaviours_;
     std::vector<Object*> rectObjects_;
-    ColliderChanges colliderChanges_;
+    std::vector<BoxCollider*> collidersCame_;
 
 private:
     void unlist(Object& object);

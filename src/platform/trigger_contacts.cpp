@@ -77,8 +77,16 @@ void TriggerContacts::clear() {
     changed_.clear();
     leaving_.clear();
     entering_.clear();
-    walkedCount_ = 0;  // a new scene counts its versions afresh
-    walkedVersion_ = ~0ull;
+    forgetWalks();
+    walkedVersion_ = ~0ull;  // a new scene counts its versions afresh
+}
+
+void TriggerContacts::forgetWalks() {
+    for (std::size_t i = 0; i < walkedCount_; ++i) {
+        walked_[i].root = nullptr;
+        walked_[i].boxes.clear();
+    }
+    walkedCount_ = 0;
 }
 
 TriggerContacts::Order TriggerContacts::orderOf(const BoxCollider& box) {
@@ -107,8 +115,10 @@ void TriggerContacts::add(BoxCollider& box) {
     box.contactSlot_ = slot;
 }
 
-void TriggerContacts::forget(std::uint32_t slot, const BoxCollider* box) {
-    if (slot >= entries_.size() || entries_[slot].box != box) return;
+void TriggerContacts::forget(const BoxCollider& box) {
+    std::uint32_t slot = box.contactSlot_;
+    // A copy carries its original's slot: the slot's own collider tells them apart.
+    if (slot >= entries_.size() || entries_[slot].box != &box) return;
     Entry& e = entries_[slot];
     // Its overlaps are forgotten: there is no one left to tell.
     std::erase_if(pairs_, [slot](Pair p) { return p.first == slot || p.second == slot; });
@@ -118,13 +128,17 @@ void TriggerContacts::forget(std::uint32_t slot, const BoxCollider* box) {
             std::erase_if(band.spans, [slot](const Span& s) { return s.entry == slot; });
     e = Entry{};
     free_.push_back(slot);
+    // What the last step told, and the colliders found below objects, may name it; both are
+    // found again before they are next needed (objects and components going change the scene's
+    // version).
+    leaving_.clear();
+    entering_.clear();
+    forgetWalks();
 }
 
-void TriggerContacts::follow(ObjectList::ColliderChanges& changes) {
-    for (auto [slot, box] : changes.went) forget(slot, box);
-    changes.went.clear();
-    for (BoxCollider* box : changes.came) add(*box);
-    changes.came.clear();
+void TriggerContacts::follow(std::vector<BoxCollider*>& came) {
+    for (BoxCollider* box : came) add(*box);
+    came.clear();
 }
 
 const WorldBox* TriggerContacts::cachedBox(const BoxCollider& box) const {
@@ -179,7 +193,7 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
         }
     }
     for (std::uint32_t slot : dirty_) consider(*entries_[slot].box, entries_[slot].box->worldBox());
-    for (BoxCollider* box : scene.colliderChanges().came) consider(*box, box->worldBox());
+    for (BoxCollider* box : scene.collidersCame()) consider(*box, box->worldBox());
     return best;
 }
 
@@ -216,7 +230,7 @@ void TriggerContacts::noteChanged(const std::vector<Object*>& objects, unsigned 
     // Objects, components and parents only come, go or change places with a new version.
     if (version != walkedVersion_) {
         walkedVersion_ = version;
-        walkedCount_ = 0;
+        forgetWalks();
     }
     for (Object* root : objects)
         for (BoxCollider* box : collidersOnAndBelow(*root)) mark(*box);

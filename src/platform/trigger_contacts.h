@@ -25,9 +25,13 @@ class TriggerContacts {
 public:
     using Contact = std::pair<BoxCollider*, BoxCollider*>;  // the trigger first
 
-    // Follows the colliders that came to the scene and went since the last call: the new ones
-    // are looked at in the next step, the overlaps of the ones that went are forgotten.
-    void follow(ObjectList::ColliderChanges& changes);
+    // Takes the colliders that came to the scene since the last call: they are looked at in the
+    // next step.
+    void follow(std::vector<BoxCollider*>& came);
+    // A collider leaves the scene (the sweep at the end of a frame is about to free it, or its
+    // object moves to another scene): its overlaps are forgotten at once, untold, and nothing
+    // here points at it any more, so that a tap before the next frame never looks at it.
+    void forget(const BoxCollider& box);
     // A new scene: nothing overlaps any more, and nobody is told.
     void clear();
     // The objects the scene reported: the colliders on them and below them are looked at again
@@ -37,8 +41,9 @@ public:
     // walked once per change of the scene's objects.
     void noteChanged(const std::vector<Object*>& objects, unsigned long long version);
 
-    // Brings the overlaps up to date. Then `leaving()` holds the overlaps that ended, in the order
-    // they were found, and `entering()` the new ones, in creation order of their colliders.
+    // Brings the overlaps up to date. Then, until a collider is forgotten, `leaving()` holds the
+    // overlaps that ended, in the order they were found, and `entering()` the new ones, in
+    // creation order of their colliders.
     void step();
     const std::vector<Contact>& leaving() const { return leaving_; }
     const std::vector<Contact>& entering() const { return entering_; }
@@ -98,7 +103,7 @@ private:
 
     static bool eligible(const BoxCollider& box);
     void add(BoxCollider& box);
-    void forget(std::uint32_t slot, const BoxCollider* box);
+    void forgetWalks();
     bool before(std::uint32_t a, std::uint32_t b) const { return orders_[a] < orders_[b]; }
     bool before(Pair a, Pair b) const;
     static Bands bandsOf(const WorldBox& box);
@@ -134,7 +139,8 @@ private:
         std::vector<BoxCollider*> boxes;
     };
     const std::vector<BoxCollider*>& collidersOnAndBelow(Object& root);
-    std::vector<Walked> walked_;  // the first walkedCount_ are current; the rest keep storage
+    // The first walkedCount_ are current; the rest keep storage, and nothing else.
+    std::vector<Walked> walked_;
     std::size_t walkedCount_ = 0;
     unsigned long long walkedVersion_ = ~0ull;
     std::vector<Contact> leaving_, entering_;

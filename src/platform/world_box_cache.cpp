@@ -10,7 +10,7 @@ bool WorldBoxCache::turnsMatch(const BoxCollider& box) const {
     const Object* o = &box.object();
     for (int level = 0; level < depth_; ++level, o = o->parent()) {
         const Turn& turn = chain_[static_cast<std::size_t>(level)];
-        if (o != turn.object) return false;
+        if (!o || o->serial() != turn.object) return false;  // a shorter way up
         const Transform& t = o->transform();
         if (!sameBits(turn.rotation, t.localRotation()) || !sameBits(turn.scale, t.localScale()))
             return false;
@@ -44,7 +44,8 @@ void WorldBoxCache::record(const BoxCollider& box) {
     const Object* o = &box.object();
     for (; o && level < kDepth; ++level, o = o->parent()) {
         const Transform& t = o->transform();
-        chain_[static_cast<std::size_t>(level)] = {o, t.localRotation(), t.localScale(), {}, {}};
+        chain_[static_cast<std::size_t>(level)] = {
+            o->serial(), t.localRotation(), t.localScale(), {}, {}};
     }
     depth_ = o ? -1 : level;
     if (depth_ < 0) return;

@@ -22,7 +22,7 @@ public:
 
 private:
     struct Turn {
-        const Object* object = nullptr;
+        long long object = -1;  // its serial: an object may be gone, and its place taken
         Quat rotation;
         Vec3 scale;
         Vec3 position;  // the object's local position when `point` was worked out
