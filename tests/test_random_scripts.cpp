@@ -4,7 +4,9 @@
 // sanitizer build this finds any tap that looks at an object gone at the end of a frame.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/random.h"
