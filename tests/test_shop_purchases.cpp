@@ -213,7 +213,7 @@ TEST_F(PurchaseTest, EachPurchaseChargesThePriceShownAndShowsTheNext) {
         EXPECT_EQ(balanceLabel(), std::to_string(store.getInt(keys::kMoney)));
         wait(0.5);
     }
-    EXPECT_EQ(store.getInt(keys::kMoney), 2000 - 600 - 750);
+    EXPECT_EQ(store.getInt(keys::kMoney), 2000 - 450 - 560);
     EXPECT_EQ(countLabel(n), "max");
     EXPECT_FALSE(buyButton(n).activeSelf());
     EXPECT_EQ(store.getInt(keys::kOwnedCount), 5);

@@ -61,6 +61,9 @@ struct Outcome {
     double runsPlayed = 0;
     double fromRuns = 0, fromLevels = 0, fromDaily = 0;  // coins earned
     double medianScore = 0;
+    double dailyDay = NAN;  // the day of play of the first daily reward
+    double longestRun = 0;  // minutes, of the runs begun in the first two hours
+    double dryRuns = 0;     // most runs in a row ending without a reward moment, first two hours
 };
 
 int modelsOwned(SettingsStore& store, bool locomotivesOnly) {
@@ -89,11 +92,12 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
     std::fill(std::begin(out.minutes), std::end(out.minutes), NAN);
     std::fill(std::begin(out.runs), std::end(out.runs), NAN);
     MemoryStore store;
-    writeFirstRunState(store);
+    writeFirstRunState(store, progression::experienceGetLevel().front());
     const double frame = 1.0 / settings.fps;
     double played = 0;  // seconds over all sessions
     int runs = 0;
     double lastReward = 0;
+    double dryRun = 0;
     std::vector<int> scores;
     DateTime day{2027, 3, 1, 18, 0};
     auto reach = [&](Milestone m) {
@@ -121,6 +125,8 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
         std::string scene = "Menu";
         bool first = true;
         ControllerScore_Top* score = nullptr;
+        double runBegan = played;
+        bool rewardSinceRun = true;
         int lastScore = 0;
         double sessionStart = engine.time().time;
         // The session ends when the player, past its time, would start another run.
@@ -132,13 +138,29 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
             first = false;
             const std::string& now = engine.scene().name();
             if (now != scene) {
-                if (scene == "Game") scores.push_back(lastScore);
+                if (settings.trace && d < 1)
+                    std::fprintf(stderr, "  %.1f min: %s after score %d, level %d, coins %d\n",
+                                 played / 60, now.c_str(), lastScore,
+                                 store.getInt(keys::kLevelPlayer), store.getInt(keys::kMoney));
+                if (scene == "Game") {
+                    scores.push_back(lastScore);
+                    if (runBegan <= 7200)
+                        out.longestRun = std::max(out.longestRun, (played - runBegan) / 60);
+                }
                 scene = now;
                 score = nullptr;
                 lastScore = 0;
                 if (now == "Game") {
                     if (engine.time().time - sessionStart >= settings.sessionMinutes * 60) break;
                     ++runs;
+                    runBegan = played;
+                    // The run before this one ended without a reward moment between them.
+                    if (!rewardSinceRun && played <= 7200)
+                        dryRun += 1;
+                    else
+                        dryRun = 0;
+                    out.dryRuns = std::max(out.dryRuns, dryRun);
+                    rewardSinceRun = false;
                 }
             }
             if (now == "Game") {
@@ -161,6 +183,7 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
                 out.fromDaily += std::max(0, delta);
                 rewarded = true;
                 reach(Daily);
+                if (std::isnan(out.dailyDay)) out.dailyDay = d + 1;
             } else if (now == "Game") {
                 out.fromRuns += delta;
             }
@@ -179,6 +202,10 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
                 reach(Upgrade);
             }
             if (rewarded) {
+                rewardSinceRun = true;
+                if (settings.trace && played <= 7200 && played - lastReward > 360)
+                    std::fprintf(stderr, "  gap %.1f min before %.1f min (level %d coins %d)\n",
+                                 (played - lastReward) / 60, played / 60, level, coins);
                 if (played <= 7200)
                     out.longestGap = std::max(out.longestGap, (played - lastReward) / 60);
                 lastReward = played;
@@ -212,7 +239,8 @@ std::string encode(const Outcome& o) {
     s.precision(10);
     for (int i = 0; i < kMilestoneCount; ++i) s << o.minutes[i] << ' ' << o.runs[i] << ' ';
     s << o.longestGap << ' ' << o.played << ' ' << o.runsPlayed << ' ' << o.fromRuns << ' '
-      << o.fromLevels << ' ' << o.fromDaily << ' ' << o.medianScore << '\n';
+      << o.fromLevels << ' ' << o.fromDaily << ' ' << o.medianScore << ' ' << o.dailyDay << ' '
+      << o.longestRun << ' ' << o.dryRuns << '\n';
     return s.str();
 }
 
@@ -229,7 +257,7 @@ Outcome decode(const std::string& line) {
         read(o.runs[i]);
     }
     for (double* v : {&o.longestGap, &o.played, &o.runsPlayed, &o.fromRuns, &o.fromLevels,
-                      &o.fromDaily, &o.medianScore})
+                      &o.fromDaily, &o.medianScore, &o.dailyDay, &o.longestRun, &o.dryRuns})
         read(*v);
     return o;
 }
@@ -325,7 +353,7 @@ int runAll(const Settings& settings) {
             std::printf(
                 " %s | %s |",
                 cell(column(s, [&](const Outcome& o) { return o.runs[m]; }), "%.1f").c_str(),
-                cell(column(s, [&](const Outcome& o) { return o.minutes[m]; }), "%.0f").c_str());
+                cell(column(s, [&](const Outcome& o) { return o.minutes[m]; }), "%.1f").c_str());
         std::printf("\n");
     }
     struct Row {
@@ -336,6 +364,12 @@ int runAll(const Settings& settings) {
     const Row rows[] = {
         {"longest stretch without a reward moment, first 2 h (minutes)",
          [](const Outcome& o) { return o.longestGap; }, "%.1f"},
+        {"longest run begun in the first 2 h (minutes)",
+         [](const Outcome& o) { return o.longestRun; }, "%.1f"},
+        {"most runs in a row ending without a reward moment, first 2 h",
+         [](const Outcome& o) { return o.dryRuns; }, "%.0f"},
+        {"day of play of the first daily reward", [](const Outcome& o) { return o.dailyDay; },
+         "%.0f"},
         {"median score of a run", [](const Outcome& o) { return o.medianScore; }, "%.0f"},
         {"minutes a run", [](const Outcome& o) { return o.played / std::max(1.0, o.runsPlayed); },
          "%.1f"},

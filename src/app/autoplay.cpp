@@ -176,7 +176,10 @@ FrameInput Autoplay::next(Engine& engine, double frameDuration) {
         gameOverTaps_ = 0;
         playPressed_ = false;
         errandStep_ = 0;
-        if (scene_ == "Game") ++runs_;
+        if (scene_ == "Game") {
+            ++runs_;
+            bestBefore_ = engine.store().getInt(keys::kTopScore);
+        }
         if (scene_ == "Menu") {
             errandsThisVisit_ = 0;
             noteErrandOutcome(engine);
@@ -210,8 +213,8 @@ FrameInput Autoplay::inMenu(Engine& engine) {
 
 bool Autoplay::nearBest(Engine& engine) const {
     auto* score = engine.scene().findComponent<ControllerScore_Top>();
-    int best = engine.store().getInt(keys::kTopScore);
-    return score && score->Score >= 5 && score->Score * 4 >= best * 3;
+    // Before there is a best to beat, a run is not worth coins.
+    return score && bestBefore_ > 0 && score->Score * 4 >= bestBefore_ * 3;
 }
 
 FrameInput Autoplay::onGameOver(Engine& engine) {

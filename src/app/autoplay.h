@@ -130,6 +130,7 @@ private:
     double risingSince_ = 0;  // when the first step of the acceleration now under way was due
 
     TapScatter scatter_;
+    int bestBefore_ = 0;  // the best score when the run began
     // The human tap planned for the zone ahead: when it lands, in game time.
     Ref<Object> plannedFor_;
     double plannedDelay_ = 0;

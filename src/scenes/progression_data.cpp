@@ -39,21 +39,24 @@ struct Row {
     const char* text;
 };
 
-// Levels 1 to 10 as designed; from 11 on every level pays coins (below).
+// Levels 1 to 12 as designed; from 13 on every level pays coins (below).
 constexpr Row kRows[] = {
     {1, cell_distribution::coins, 150, "Level 1! Here are 150 coins."},
     {2, cell_distribution::locomotive, 0, "Level 2! A new locomotive is waiting."},
-    {3, cell_distribution::wagon, 0, "Level 3! New wagons are waiting."},
-    {4, cell_distribution::locomotive, 0, "Level 4! A faster locomotive is waiting."},
-    {5, cell_distribution::coins, 300, "Level 5! Here are 300 coins."},
+    {3, cell_distribution::coins, 250, "Level 3! Here are 250 coins."},
+    {4, cell_distribution::wagon, 0, "Level 4! A new wagon is waiting."},
+    {5, cell_distribution::coins, 400, "Level 5! Here are 400 coins."},
     {6, cell_distribution::gift, 0, "Level 6! From today a reward waits for you every day."},
-    {7, cell_distribution::coins, 400, "Level 7! Here are 400 coins."},
-    {8, cell_distribution::coins, 450, "Level 8! Here are 450 coins."},
-    {9, cell_distribution::coins, 500, "Level 9! Here are 500 coins."},
-    {10, cell_distribution::coins, 1000, "Level 10! Here are 1000 coins."},
+    {7, cell_distribution::locomotive, 0, "Level 7! A faster locomotive is waiting."},
+    {8, cell_distribution::coins, 500, "Level 8! Here are 500 coins."},
+    {9, cell_distribution::wagon, 0, "Level 9! New wagons are waiting."},
+    {10, cell_distribution::coins, 600, "Level 10! Here are 600 coins."},
+    {11, cell_distribution::coins, 300, "Level 11! Here are 300 coins."},
+    {12, cell_distribution::locomotive, 0, "Level 12! The heavy locomotive is waiting."},
 };
-constexpr int kCoinsAtLevel11 = 550;
-constexpr int kCoinsPerFurtherLevel = 50;
+constexpr int kFirstCoinLevel = 13;
+constexpr int kCoinsAtLevel13 = 200;
+constexpr int kCoinsPerFurtherLevel = 20;
 
 // "Now in the shop: Boxcar, Tanker." for the models that level `level` opens; empty if none.
 std::string shopLine(int level) {
@@ -96,8 +99,8 @@ LevelRewardCell cell(int level, cell_distribution kind, int coins, std::string t
 std::vector<LevelRewardCell> buildRewards() {
     std::vector<LevelRewardCell> cells;
     for (const Row& row : kRows) cells.push_back(cell(row.level, row.kind, row.coins, row.text));
-    for (int level = 11; level < kMaxLevel; ++level) {
-        int coins = kCoinsAtLevel11 + kCoinsPerFurtherLevel * (level - 11);
+    for (int level = kFirstCoinLevel; level < kMaxLevel; ++level) {
+        int coins = kCoinsAtLevel13 + kCoinsPerFurtherLevel * (level - kFirstCoinLevel);
         cells.push_back(cell(
             level, cell_distribution::coins, coins,
             "Level " + std::to_string(level) + "! Here are " + std::to_string(coins) + " coins."));
@@ -106,9 +109,11 @@ std::vector<LevelRewardCell> buildRewards() {
 }
 
 std::vector<int> buildExperience() {
-    // 80 for level 0, then ten more for every level.
+    // 15 for level 0 and five more for every level up to 6; 40 each up to 23, about a run of a
+    // middling player; then twenty more for every level.
     std::vector<int> needed;
-    for (int level = 0; level <= kMaxLevel; ++level) needed.push_back(80 + 10 * level);
+    for (int level = 0; level <= kMaxLevel; ++level)
+        needed.push_back(level < 6 ? 15 + 5 * level : level < 24 ? 40 : 40 + 20 * (level - 23));
     return needed;
 }
 
@@ -126,13 +131,13 @@ const std::vector<LevelRewardCell>& levelRewards() {
 
 const std::array<DailyRewardEntry, 7>& dailyRewards() {
     static const std::array<DailyRewardEntry, 7> days = {{
-        {"Day 1", "Welcome back! Come tomorrow for more.", 100, "circle", kCoinGold},
-        {"Day 2", "Two days in a row!", 150, "circle", kCoinGold},
-        {"Day 3", "Three days running.", 200, "circle", kCoinGold},
-        {"Day 4", "Halfway through the week.", 250, "circle", kCoinGold},
-        {"Day 5", "Five days on the line.", 300, "circle", kCoinGold},
+        {"Day 1", "Welcome back! Come tomorrow for more.", 150, "circle", kCoinGold},
+        {"Day 2", "Two days in a row!", 200, "circle", kCoinGold},
+        {"Day 3", "Three days running.", 250, "circle", kCoinGold},
+        {"Day 4", "Halfway through the week.", 300, "circle", kCoinGold},
+        {"Day 5", "Five days on the line.", 350, "circle", kCoinGold},
         {"Day 6", "One more day to the big one.", 400, "circle", kCoinGold},
-        {"Day 7", "A whole week! The biggest reward.", 600, "check", kGiftGreen},
+        {"Day 7", "A whole week! The biggest reward.", 800, "check", kGiftGreen},
     }};
     return days;
 }
