@@ -47,11 +47,37 @@ struct Settings {
 
 // The milestones, in the order the table lists them.
 const char* const kMilestones[] = {
-    "first purchase",     "first level-up",       "first upgrade",          "level 5",
-    "first daily reward", "first new locomotive", "every shop model owned", "nothing left to buy",
+    "first purchase",
+    "first level-up",
+    "first upgrade",
+    "level 5",
+    "first daily reward",
+    "first new locomotive",
+    "a bought locomotive's ability (its braking step 3)",
+    "every shop model owned",
+    "nothing left to buy",
 };
 constexpr int kMilestoneCount = sizeof kMilestones / sizeof *kMilestones;
-enum Milestone { Purchase, LevelUp, Upgrade, Level5, Daily, Locomotive, EveryModel, AllBought };
+enum Milestone {
+    Purchase,
+    LevelUp,
+    Upgrade,
+    Level5,
+    Daily,
+    Locomotive,
+    Ability,
+    EveryModel,
+    AllBought
+};
+
+// A locomotive bought in the shop whose braking has reached the step that opens its ability.
+bool boughtAbility(SettingsStore& store) {
+    for (const ModelEntry& m : catalogueModels())
+        if (m.element == LW::Locomotive && m.price > 0 && m.ability != abilities::No &&
+            store.getInt(m.productId) > 0 && store.getInt(brakingLevelKey(m.id)) >= 3)
+            return true;
+    return false;
+}
 
 struct Outcome {
     double minutes[kMilestoneCount];
@@ -200,6 +226,7 @@ Outcome play(const Settings& settings, double sigma, std::uint32_t seed) {
                 steps = nowSteps;
                 rewarded = true;
                 reach(Upgrade);
+                if (boughtAbility(store)) reach(Ability);
             }
             if (rewarded) {
                 rewardSinceRun = true;

@@ -1,21 +1,35 @@
 // Progress between runs as the designers tune it.
 //
-// The economy. A typical run has 15 good stops. A good stop pays the station level's base
-// (1, 2, 3, 3, 4, 5 coins at levels 0 to 5) plus one coin for every ten points of the run's
-// score so far, and is worth one experience point. So a typical run brings 15 points and, at
-// station level 0, 9 x 1 + 6 x 2 = 21 coins (36 at station level 1, 51 at level 2). A new player
-// starts with 200 coins, at level 0, needing 80 points.
+// The economy, as newcomers play it. A good stop pays the station level's base (1, 2, 3, 3, 4, 5
+// coins at levels 0 to 5) plus one coin for every ten points of the run's score, and is worth
+// one experience point; a new save holds 200 coins. scripts/progression plays players whose taps
+// land 40 ms late with a Gaussian scatter of 30, 60 or 100 ms, from an empty save, one session of
+// about 12 minutes a simulated day, buying the cheapest useful thing. A run lasts about 7.7, 4.5
+// and 2.4 minutes for them (75, 38 and 19 good stops): better players stop more often but take as
+// long in minutes, so the pace is planned in minutes of play, not in runs. Median of 11 players:
 //
-// - First level-up: 80 points, during the 6th run. Level 1 pays 150 coins and opens the first
-//   wagon in the shop.
-// - First shop purchase: the first wagon, which we assume costs 250 to 350 coins and needs level
-//   1: after the 6th run the player holds 200 + 6 x 21 + 150 = 476 coins.
-// - First upgrade (500 coins): after the 8th run for a player who saves for it (518 coins).
-// - First locomotive, which we assume costs 500 to 700 coins and needs level 2: level 2 comes at
-//   170 points, during the 12th run, with 200 + 12 x 21 + 150 = 602 coins for a saver.
-// At about five runs a session, all of these come in the second or third session. Daily rewards
-// begin at level 6 (630 points, about 42 runs); a week of them is worth 2000 coins, about 40
-// runs' pay at station level 2, the level a player of that experience usually has.
+//   milestone                            30 ms          60 ms          100 ms
+//                                        runs  min      runs  min      runs  min
+//   first purchase (the Boxcar)          1     8        1     5        1     3
+//   first level-up                       1     8        1     5        1     3
+//   first upgrade                        2     17       3     16       7     19
+//   level 5                              2     17       3     16       7     19
+//   first daily reward (level 6)         3     27       5     26       10    26   all on day 2
+//   first new locomotive (Workhorse)     1     8        2     11       5     13
+//   a bought locomotive's ability        18    146      39    159      70    162
+//   every shop model owned               37    298      88    375      161   378
+//   nothing left to buy                  48    379      135   551      (beyond 35 days)
+//
+// - Levels need 15 points and five more a level up to level 6, then 40 (about one run of a
+//   middling player) up to 24, then twenty more a level: a reward moment ends nearly every run
+//   in the first two hours. The longest stretch without one there is 9 minutes for the 60 ms
+//   player, and it is one long run: rewards come between runs, and that player's longest run in
+//   those two hours lasts 8 minutes.
+// - The Workhorse (level 2, 450) is the second purchase, before the depot fills; levels 3, 5, 8
+//   and 10 pay 400 to 1000 coins, about a braking step each, so that it and the station are
+//   upgraded early.
+// - Coins an hour for the 60 ms player: about 2900 from runs, 1200 from level rewards and 1400
+//   from daily rewards (a week of them is 2450).
 #include "scenes/progression_data.h"
 
 #include <string>
@@ -43,15 +57,15 @@ struct Row {
 constexpr Row kRows[] = {
     {1, cell_distribution::coins, 150, "Level 1! Here are 150 coins."},
     {2, cell_distribution::locomotive, 0, "Level 2! A new locomotive is waiting."},
-    {3, cell_distribution::coins, 250, "Level 3! Here are 250 coins."},
+    {3, cell_distribution::coins, 400, "Level 3! Here are 400 coins."},
     {4, cell_distribution::wagon, 0, "Level 4! A new wagon is waiting."},
-    {5, cell_distribution::coins, 400, "Level 5! Here are 400 coins."},
+    {5, cell_distribution::coins, 800, "Level 5! Here are 800 coins."},
     {6, cell_distribution::gift, 0, "Level 6! From today a reward waits for you every day."},
     {7, cell_distribution::locomotive, 0, "Level 7! A faster locomotive is waiting."},
-    {8, cell_distribution::coins, 500, "Level 8! Here are 500 coins."},
+    {8, cell_distribution::coins, 1000, "Level 8! Here are 1000 coins."},
     {9, cell_distribution::wagon, 0, "Level 9! New wagons are waiting."},
-    {10, cell_distribution::coins, 600, "Level 10! Here are 600 coins."},
-    {11, cell_distribution::coins, 300, "Level 11! Here are 300 coins."},
+    {10, cell_distribution::coins, 1000, "Level 10! Here are 1000 coins."},
+    {11, cell_distribution::coins, 500, "Level 11! Here are 500 coins."},
     {12, cell_distribution::locomotive, 0, "Level 12! The heavy locomotive is waiting."},
 };
 constexpr int kFirstCoinLevel = 13;
