@@ -19,7 +19,9 @@ std::string describe(const Options& o) {
         << " fps=" << o.fps << " date=" << o.date << " window=" << o.windowWidth << "x"
         << o.windowHeight << " fullscreen=" << o.fullscreen << " mute=" << o.mute
         << " screenshot=" << o.screenshot << " at=" << (o.at ? std::to_string(*o.at) : "none")
-        << " autoplay=" << o.autoplay << " help=" << o.help << " version=" << o.version;
+        << " autoplay=" << o.autoplay
+        << " skill=" << (o.autoplaySigmaMs ? std::to_string(*o.autoplaySigmaMs) : "none") << ","
+        << o.autoplayBiasMs << " help=" << o.help << " version=" << o.version;
     return out.str();
 }
 
@@ -67,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{{"--at=2.5", "--screenshot=out/a.bmp"},
                  [](Options& o) { o.screenshot = "out/a.bmp", o.at = 2.5; }},
         GoodLine{{"--headless", "--at", "60"}, [](Options& o) { o.headless = true, o.at = 60.0; }},
+        GoodLine{{"--autoplay-skill", "60"}, [](Options& o) { o.autoplaySigmaMs = 60.0; }},
+        GoodLine{{"--autoplay-skill=30,40"},
+                 [](Options& o) { o.autoplaySigmaMs = 30.0, o.autoplayBiasMs = 40; }},
+        GoodLine{{"--autoplay-skill", "0,-25.5"},
+                 [](Options& o) { o.autoplaySigmaMs = 0.0, o.autoplayBiasMs = -25.5; }},
         // The last of a repeated option wins, as with most tools.
         GoodLine{{"--fps", "30", "--fps", "120"}, [](Options& o) { o.fps = 120; }}));
 
@@ -106,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--seed", "-1"}, "'-1' for --seed"}, BadLine{{"--seed", "+1"}, "'+1' for --seed"},
         BadLine{{"--seed", "4294967296"}, "'4294967296' for --seed"},
         BadLine{{"--seed", "1.5"}, "'1.5' for --seed"},
+        BadLine{{"--autoplay-skill", "-1"}, "'-1' for --autoplay-skill"},
+        BadLine{{"--autoplay-skill", "60,"}, "'60,' for --autoplay-skill"},
+        BadLine{{"--autoplay-skill", "60,40,5"}, "for --autoplay-skill"},
+        BadLine{{"--autoplay-skill", "1001"}, "for --autoplay-skill"},
+        BadLine{{"--autoplay-skill", "nan"}, "for --autoplay-skill"},
         BadLine{{"--date", "2026-02-29"}, "'2026-02-29' for --date"},
         BadLine{{"--date=2026-01-01T24:00"}, "for --date"},
         BadLine{{"--window", "540"}, "'540' for --window"},

@@ -128,9 +128,11 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, ExperienceTest, ::testing::Values(30, 60, 1
 // point is counted from there. Nothing loops, nothing indexes outside the table.
 struct Damaged {
     int level, experience, maxExperience;
-    int wantLevel, wantExperience, wantMax;
+    int wantLevel, wantExperience;
+    int wantMax;  // kTableNeed: the designers' entry for the level reached
     const char* why;
 };
+constexpr int kTableNeed = -1;
 
 class DamagedExperienceTest : public ::testing::TestWithParam<Damaged> {};
 
@@ -142,7 +144,9 @@ TEST_P(DamagedExperienceTest, OnePointFromADamagedSaveLeavesSoundValues) {
     menu.the<ExperienceController>().CheckLevel();
     EXPECT_EQ(menu.store.getInt("LevelPlayer"), c.wantLevel) << c.why;
     EXPECT_EQ(menu.store.getInt("Experience"), c.wantExperience) << c.why;
-    EXPECT_EQ(menu.store.getInt("MaxExperience"), c.wantMax) << c.why;
+    int wantMax =
+        c.wantMax == kTableNeed ? progression::experienceGetLevel()[c.wantLevel] : c.wantMax;
+    EXPECT_EQ(menu.store.getInt("MaxExperience"), wantMax) << c.why;
     menu.the<ExperienceController>().checkLevelUI();
     float bar = menu.the<ExperienceController>().line_level->size();
     EXPECT_TRUE(bar >= 0 && bar <= 1) << c.why;
@@ -152,10 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, DamagedExperienceTest,
     ::testing::Values(
         Damaged{0, -5, 80, 0, 1, 80, "points below zero count from zero"},
-        Damaged{0, 200, 80, 1, 0, 90, "points beyond the need fill the bar"},
-        Damaged{2, 0, 0, 2, 1, 100, "a need of 0 becomes the table's"},
-        Damaged{2, 3, -7, 2, 4, 100, "a negative need becomes the table's"},
-        Damaged{3, INT_MAX, INT_MAX, 4, 0, 120, "the biggest numbers do not overflow"},
+        Damaged{0, 200, 80, 1, 0, kTableNeed, "points beyond the need fill the bar"},
+        Damaged{2, 0, 0, 2, 1, kTableNeed, "a need of 0 becomes the table's"},
+        Damaged{2, 3, -7, 2, 4, kTableNeed, "a negative need becomes the table's"},
+        Damaged{3, INT_MAX, INT_MAX, 4, 0, kTableNeed, "the biggest numbers do not overflow"},
         Damaged{-4, 0, 80, 0, 1, 80, "a level below zero is level 0"},
         Damaged{99, 0, 1, 99, 0, 1, "beyond the top: the bar starts again, the level stays"}));
 

@@ -3,6 +3,7 @@
 
 #include "core/player_state.h"
 #include "game_fixture.h"
+#include "scenes/progression_data.h"
 
 namespace rs {
 namespace {
@@ -14,23 +15,24 @@ class FirstRunTest : public ::testing::Test, public GameFixture {};
 TEST_F(FirstRunTest, AnEmptyStoreGetsTheStartingValuesInOrderStartGameLast) {
     EXPECT_FALSE(soundOn(store));  // before the set-up: silence
     engine.loadSceneNow("Menu");
-    const std::vector<std::string> expected = {"Tip=\"null\"",
-                                               "Locomotive=\"LF0B\"",
-                                               "Wagon_1=\"WF0\"",
-                                               "Wagon_2=\"WF0\"",
-                                               "SaveLocomotive=\"Save\"",
-                                               "LF0B=1",
-                                               "WF0=2",
-                                               "LF0Level=0",
-                                               "Forest=0",
-                                               "Sound=\"On\"",
-                                               "NumberCells=6",
-                                               "number_locomotives_wagons=3",
-                                               "LevelPlayer=0",
-                                               "Experience=0",
-                                               "MaxExperience=80",
-                                               "money_all=200",
-                                               "StartGame=\"start\""};
+    const std::vector<std::string> expected = {
+        "Tip=\"null\"",
+        "Locomotive=\"LF0B\"",
+        "Wagon_1=\"WF0\"",
+        "Wagon_2=\"WF0\"",
+        "SaveLocomotive=\"Save\"",
+        "LF0B=1",
+        "WF0=2",
+        "LF0Level=0",
+        "Forest=0",
+        "Sound=\"On\"",
+        "NumberCells=6",
+        "number_locomotives_wagons=3",
+        "LevelPlayer=0",
+        "Experience=0",
+        "MaxExperience=" + std::to_string(progression::experienceGetLevel()[0]),
+        "money_all=200",
+        "StartGame=\"start\""};
     EXPECT_EQ(store.writes, expected);
     EXPECT_TRUE(capture.contains("Новая игра"));
     EXPECT_TRUE(soundOn(store));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run_binary.h"
+#include "scenes/progression_data.h"
 
 namespace rs {
 namespace {
@@ -46,7 +47,8 @@ TEST(ProgressScriptTest, OneGoodStopAt79Of80RaisesTheLevelAndTheAutoplayerCloses
     EXPECT_GT(closed, shown) << "the autoplayer closes the panel before playing on";
     EXPECT_GT(lineAt(run, "log info: Level speed stop 0", closed), closed) << "and plays again";
     EXPECT_TRUE(run.has("int \"LevelPlayer\" 1"));
-    EXPECT_TRUE(run.has("int \"MaxExperience\" 90"));
+    EXPECT_TRUE(
+        run.has("int \"MaxExperience\" " + std::to_string(progression::experienceGetLevel()[1])));
     EXPECT_TRUE(run.has("str \"1\" \"Open\""));
 }
 
@@ -76,16 +78,18 @@ TEST(ProgressScriptTest, TwoDaysInARowGrantTheFirstRewardsAndASecondVisitNothing
                  kReopen + "print active \"Panel Daily Reward\"\nprint int money_all\n",
              "--date 2026-03-05T18:00");
     ASSERT_EQ(run.status, 0);
+    const int day1 = progression::dailyRewards()[0].plusNumCoins;
+    const int day2 = progression::dailyRewards()[1].plusNumCoins;
     std::vector<std::string> want = {"active \"Panel Daily Reward\" true",
                                      "text \"Text Day\" \"Day 1\"",
-                                     "int \"money_all\" 300",
+                                     "int \"money_all\" " + std::to_string(200 + day1),
                                      "active \"Panel Daily Reward\" false",
                                      "active \"Button Play\" true",
                                      "text \"Text Day\" \"Day 2\"",
                                      "int \"NumDay\" 1",
-                                     "int \"money_all\" 450",
+                                     "int \"money_all\" " + std::to_string(200 + day1 + day2),
                                      "active \"Panel Daily Reward\" false",
-                                     "int \"money_all\" 450"};
+                                     "int \"money_all\" " + std::to_string(200 + day1 + day2)};
     int at = 0;
     for (const std::string& line : want) {
         int found = lineAt(run, line, at);

@@ -19,7 +19,7 @@ using namespace progression;
 TEST(ProgressionDataTest, EveryLevelUpToTheTopHasItsPointsAndEveryEntryIsAtLeastTwo) {
     const auto& table = experienceGetLevel();
     ASSERT_GE(table.size(), static_cast<std::size_t>(kMaxLevel + 1));
-    EXPECT_EQ(table[0], 80) << "a new save starts needing 80 points";
+    EXPECT_LE(table[0], 20) << "a newcomer's first run brings the first level";
     for (int needed : table) EXPECT_GE(needed, 2);
 }
 
@@ -102,20 +102,32 @@ TEST_F(EconomyTest, ATypicalRunPaysWhatTheDataFileSays) {
     EXPECT_EQ(runPay(2), 51);
 }
 
-TEST_F(EconomyTest, FirstLevelPurchaseAndUpgradeComeWithinTheSecondOrThirdSession) {
-    const int start = 200;
-    int firstLevel = runsFor(experienceGetLevel()[0]);
-    EXPECT_EQ(firstLevel, 6);
-    int afterFirstLevel = start + firstLevel * runPay(0) + levelReward(1);
-    EXPECT_GE(afterFirstLevel, 350) << "the dearest first wagon we assume";
-    int upgradeRuns = 0;
-    while (start + upgradeRuns * runPay(0) + (upgradeRuns >= firstLevel ? levelReward(1) : 0) <
-           kUpgradePrices[0])
-        ++upgradeRuns;
-    EXPECT_EQ(upgradeRuns, 8);
-    int secondLevel = runsFor(experienceGetLevel()[0] + experienceGetLevel()[1]);
-    EXPECT_EQ(secondLevel, 12);
-    EXPECT_GE(start + secondLevel * runPay(0) + levelReward(1), 600) << "a first locomotive";
+// The depot starts with three free cells: a newcomer who buys the cheapest model on sale, level
+// by level, gets the first locomotive before the third purchase fills the depot.
+TEST_F(EconomyTest, TheFirstLocomotiveComesBeforeTheDepotIsFull) {
+    const ModelEntry* firstLocomotive = nullptr;
+    for (const ModelEntry& m : catalogueModels())
+        if (m.element == LW::Locomotive && m.price > 0 &&
+            (!firstLocomotive || m.levelNeeded < firstLocomotive->levelNeeded))
+            firstLocomotive = &m;
+    ASSERT_NE(firstLocomotive, nullptr);
+    int wagonsBefore = 0;
+    for (const ModelEntry& m : catalogueModels())
+        if (m.element == LW::Wagon && m.price > 0 &&
+            (m.levelNeeded < firstLocomotive->levelNeeded ||
+             (m.levelNeeded == firstLocomotive->levelNeeded && m.price <= firstLocomotive->price)))
+            ++wagonsBefore;
+    EXPECT_LE(wagonsBefore, 1) << "one wagon may come first; a second would leave one cell";
+    // What the levels up to it pay, with the starting coins, buys that wagon and the locomotive.
+    int coins = 200;
+    for (const LevelRewardCell& c : levelRewards())
+        if (c.level <= firstLocomotive->levelNeeded + 1) coins += c.plusCoins;
+    int wagon = 0;
+    for (const ModelEntry& m : catalogueModels())
+        if (m.element == LW::Wagon && m.price > 0 && m.levelNeeded == 0) wagon = m.price;
+    // A middling player's run: about 35 good stops.
+    EXPECT_GE(coins + 2 * runPay(0, 35), wagon + firstLocomotive->price)
+        << "two runs' pay and the level rewards";
 }
 
 }  // namespace

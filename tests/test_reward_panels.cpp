@@ -200,7 +200,8 @@ TEST_F(DailyRewardTest, TheFirstRewardAtLevelSixIsDayOneAndASecondVisitGrantsNot
     int coins = menu.coins();
     ASSERT_TRUE(visit(day1));
     EXPECT_EQ(menu.textOf("Text Day"), progression::dailyRewards()[0].name);
-    EXPECT_EQ(menu.textOf("Text Coins"), "+100");
+    EXPECT_EQ(menu.textOf("Text Coins"),
+              "+" + std::to_string(progression::dailyRewards()[0].plusNumCoins));
     EXPECT_EQ(menu.coins(), coins + progression::dailyRewards()[0].plusNumCoins);
     EXPECT_EQ(menu.store.getInt("NumDay"), 0);
     EXPECT_EQ(menu.store.getString("5.3.2026"), "GOT GIFT");

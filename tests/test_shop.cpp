@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"wagon one owned: second price", "WF1R", 0, 1, "300", "x1", "coin", true, true},
         LabelCase{"wagon owned twice", "WF1R", 0, 2, "300", "max", "coin", true, false},
         LabelCase{"locked locomotive", "LF1O", 1, -1, "CLOSE", "", "lock", false, true},
-        LabelCase{"locomotive at its level", "LF1O", 2, -1, "600", "x0", "coin", true, true},
-        LabelCase{"a high level opens all", "LF3B", 1000, 1, "2500", "x1", "coin", true, true},
+        LabelCase{"locomotive at its level", "LF1O", 2, -1, "450", "x0", "coin", true, true},
+        LabelCase{"a high level opens all", "LF3B", 1000, 1, "6000", "x1", "coin", true, true},
         LabelCase{"a free first copy", "LF0B", 0, 0, "FREE", "x0", "coin", true, true},
         LabelCase{"a free map", "MapMeadow", 0, -1, "FREE", "", "coin", true, false},
         LabelCase{"a locked map", "MapMountain", 0, -1, "CLOSE", "", "lock", false, false},
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Free is free, locked or not; the video icon whatever the level.
         LabelCase{"a locked video offer", "Coins100", 0, -1, "FREE", nullptr, "video", false, true},
         // A damaged save: counts beyond the range read as its ends, a negative level as 0.
-        LabelCase{"owned five times", "WF2G", 1, 5, "380", "max", "coin", true, false},
-        LabelCase{"owned minus three times", "WF2G", 1, -3, "320", "x0", "coin", true, true},
+        LabelCase{"owned five times", "WF2G", 4, 5, "850", "max", "coin", true, false},
+        LabelCase{"owned minus three times", "WF2G", 4, -3, "700", "x0", "coin", true, true},
         LabelCase{"a negative level", "WF1R", -4, -1, "250", "x0", "coin", true, true},
         LabelCase{"a negative level locks", "WF2G", -4, -1, "CLOSE", "", "lock", false, true}),
     [](const auto& p) { return testing::caseName(p.param.what); });

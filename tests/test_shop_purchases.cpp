@@ -213,7 +213,7 @@ TEST_F(PurchaseTest, EachPurchaseChargesThePriceShownAndShowsTheNext) {
         EXPECT_EQ(balanceLabel(), std::to_string(store.getInt(keys::kMoney)));
         wait(0.5);
     }
-    EXPECT_EQ(store.getInt(keys::kMoney), 2000 - 600 - 750);
+    EXPECT_EQ(store.getInt(keys::kMoney), 2000 - 450 - 560);
     EXPECT_EQ(countLabel(n), "max");
     EXPECT_FALSE(buyButton(n).activeSelf());
     EXPECT_EQ(store.getInt(keys::kOwnedCount), 5);
@@ -436,6 +436,68 @@ INSTANTIATE_TEST_SUITE_P(
                           "CellsAtTheIntLimit",
                           {{keys::kNumberCells.data(), INT_MAX}, {keys::kLevelPlayer.data(), 30}}}),
     [](const auto& p) { return testing::caseName(p.param.what); });
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+// A full depot shows on every model the player could buy, before any tap: grey, NO ROOM, and
+// where room comes from; the tap still refuses as before. Room shows again as soon as it comes.
+class NoRoomTest : public ::testing::Test, public ShopRig {
+protected:
+    std::string caption(int n) {
+        return buyButton(n).findChild("Text Buy")->getComponent<Text>()->text;
+    }
+    std::string description(int n) { return shop(n).textDescription->text; }
+};
+
+TEST_F(NoRoomTest, AFullDepotGreysTheModelsAndSaysWhereRoomComesFrom) {
+    store.setInt(keys::kMoney, 5000);
+    store.setInt(keys::kLevelPlayer, 2);
+    // Six owned in all with the starting three: the first depot is full.
+    for (const char* id : {"WF1R", "WF2G", "WF3"}) store.setInt(id, 1);
+    store.setInt(keys::kOwnedCount, 6);
+    open();
+    int boxcar = indexOf("WF1R"), workhorse = indexOf("LF1O"), tanker = indexOf("WF2G");
+    const std::string usual = findModel("LF1")->description;
+    frames(1);
+    for (int n : {boxcar, workhorse}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(caption(n), "NO ROOM");
+        EXPECT_EQ(description(n), "Depot full. Upgrade the station to step 3 for 15 cells.");
+        EXPECT_EQ(buyButton(n).getComponent<Image>()->color, button(n).InputColorLocked);
+    }
+    EXPECT_NE(caption(tanker), "NO ROOM") << "a locked cell keeps its level's message";
+    std::size_t mark = capture.lines.size();
+    ASSERT_TRUE(tapBuy(workhorse));
+    EXPECT_EQ(errorTexts(), std::vector<std::string>{"NEED 3 LEVEL PLATFORMS"});
+    EXPECT_EQ(logSince(mark).back(), "Недостаточно ячеек");
+    EXPECT_EQ(store.getInt(keys::kMoney), 5000);
+
+    // The station's third step: fifteen cells, and the cells are for sale again.
+    store.setInt(keys::kNumberCells, 15);
+    frames(1);
+    EXPECT_EQ(caption(workhorse), "GET");
+    EXPECT_EQ(description(workhorse), usual);
+    wait(0.5);
+    ASSERT_TRUE(tapBuy(workhorse));
+    EXPECT_EQ(store.getInt("LF1O"), 1);
+}
+
+TEST_F(NoRoomTest, AtTheLargestDepotTheHintSaysSo) {
+    store.setInt(keys::kMoney, 5000);
+    store.setInt(keys::kNumberCells, 15);
+    for (const char* id : {"LF0B", "LF1O", "LF2R", "LF3B", "WF2G", "WF3"}) store.setInt(id, 2);
+    store.setInt("WF1R", 1);
+    store.setInt(keys::kOwnedCount, 15);
+    open();
+    frames(1);
+    int boxcar = indexOf("WF1R");
+    EXPECT_EQ(caption(boxcar), "NO ROOM");
+    EXPECT_EQ(description(boxcar), "Depot full: all 15 cells are taken.");
+}
 
 }  // namespace
 }  // namespace rs

@@ -84,8 +84,11 @@ void buyEveryCopy(LW kind, const std::string& save, const std::string& scroll) {
         }
     }
     script += "print int number_locomotives_wagons\n";
-    auto run = shop(
-        "set int money_all 100000\nset int LevelPlayer 6\nset int NumberCells 15\n" + save, script);
+    int opensAll = 0;
+    for (const ModelEntry& m : catalogueModels()) opensAll = std::max(opensAll, m.levelNeeded);
+    auto run = shop("set int money_all 100000\nset int LevelPlayer " + std::to_string(opensAll) +
+                        "\nset int NumberCells 15\n" + save,
+                    script);
     ASSERT_EQ(run.status, 0);
     EXPECT_TRUE(run.has("scene \"Shop\""));
     for (const std::string& t : taps) EXPECT_TRUE(run.has(t)) << t;
@@ -120,7 +123,9 @@ TEST(ShopScriptTest, RefusalsSayWhyAndChangeNothing) {
          "set int number_locomotives_wagons 6\n",
          "WF1R", "log error: Недостаточно ячеек", kToBottom},
         {"locked", "set int money_all 5000\n", "WF2G",
-         "log warning: НУЖЕН 1 УРОВЕНЬ. Сейчас: 0 уровень", kToBottom},
+         "log warning: НУЖЕН " + std::to_string(findModel("WF2")->levelNeeded) +
+             " УРОВЕНЬ. Сейчас: 0 уровень",
+         kToBottom},
         {"locked locomotive", "set int money_all 5000\nset int LevelPlayer 1\n", "LF1O",
          "log warning: НУЖЕН 2 УРОВЕНЬ. Сейчас: 1 уровень", kToBottom + kToLocomotives},
     };

@@ -2,10 +2,13 @@
 #include "app/autoplay.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/experience_controller.h"
+#include "core/player_state.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "run/controller_score_top.h"
 #include "run/dor_vorn.h"
 #include "run/move_map.h"
 #include "run/tip_game.h"
@@ -20,6 +23,7 @@ constexpr double kGameOverPause = 0.8;  // a moment to read the panel
 constexpr double kRetapAfter = 1.0;     // a refused continue: try closing instead
 constexpr double kPanelTapGap = 0.4;    // between closing one reward panel and the next
 constexpr const char* kRewardOks[] = {"Button Ok (Daily Reward)", "Button Ok (New Level)"};
+constexpr double kTipReading = 4.0;  // a newcomer reads the tip before closing it
 
 // A button a player could press now: on screen, shown, taking taps.
 Object* pressable(Engine& engine, std::string_view name) {
@@ -33,6 +37,34 @@ Object* pressable(Engine& engine, std::string_view name) {
 }
 
 }  // namespace
+
+AutoplayStyle AutoplayStyle::from(const Options& options) {
+    AutoplayStyle style(options.autoplayMiss, options.autoplayContinue);
+    if (options.autoplaySigmaMs)
+        style.skill = TapSkill{*options.autoplaySigmaMs, options.autoplayBiasMs};
+    style.seed = options.seed.value_or(1);
+    return style;
+}
+
+double TapScatter::uniform() {
+    // SplitMix64: the top 53 bits, never 0 or 1.
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;
+}
+
+double TapScatter::gaussian() {
+    // Box and Muller, one of the pair: a draw per stop is all a session needs.
+    double u = uniform(), v = uniform();
+    return std::sqrt(-2 * std::log(u)) * std::cos(2 * 3.14159265358979323846 * v);
+}
+
+double Autoplay::humanDelay() {
+    return (style_.skill->biasMs + style_.skill->sigmaMs * scatter_.gaussian()) / 1000.0;
+}
 
 double Autoplay::brakingDistance(float speed, float timeStop, double frameDuration) {
     // The press takes one step at once; the map then moves every frame at the speed it has, and
@@ -91,6 +123,24 @@ bool surelyEarly(double toCentre, float v, float timeStop, double frameDuration)
     return toCentre - longest > oneFrameMore + 1;
 }
 
+// Frames from the coming one to the tap that comes to rest nearest the zone's centre, when that
+// is at most `horizon` frames away; 0 also once it has gone by.
+std::optional<int> idealFramesAhead(const Autoplay::Motion& motion, double toCentre, int horizon,
+                                    double frameDuration) {
+    auto shortOf = [&](int k) {
+        return toCentre - Autoplay::restingDistance(motion, k, frameDuration);
+    };
+    if (shortOf(horizon) > 0) return std::nullopt;
+    double before = shortOf(0);
+    if (before <= 0) return 0;
+    for (int k = 1; k <= horizon; ++k) {
+        double d = shortOf(k);
+        if (d <= 0) return std::abs(d) < before ? k : k - 1;
+        before = d;
+    }
+    return horizon;
+}
+
 }  // namespace
 
 FrameInput Autoplay::tapOn(Engine& engine, Object& target) {
@@ -115,16 +165,31 @@ FrameInput Autoplay::next(Engine& engine, double frameDuration) {
         input.pointer.push_back({PointerEvent::Kind::Release, tapPoint_});
         return input;
     }
+    if (!queued_.empty()) {
+        FrameInput input = std::move(queued_.front());
+        queued_.erase(queued_.begin());
+        return input;
+    }
     if (engine.scene().name() != scene_) {
         scene_ = engine.scene().name();
         sceneSince_ = engine.time().time;
         gameOverTaps_ = 0;
         playPressed_ = false;
-        if (scene_ == "Game") ++runs_;
+        errandStep_ = 0;
+        if (scene_ == "Game") {
+            ++runs_;
+            bestBefore_ = engine.store().getInt(keys::kTopScore);
+        }
+        if (scene_ == "Menu") {
+            errandsThisVisit_ = 0;
+            noteErrandOutcome(engine);
+        }
     }
     if (engine.modal()) return {};  // a video or a leaderboard plays itself out
     if (scene_ == "Menu") return inMenu(engine);
     if (scene_ == "Game") return inRun(engine, frameDuration);
+    if (scene_ == "Shop") return inShop(engine);
+    if (scene_ == "Create Train") return inDepot(engine);
     return {};
 }
 
@@ -138,6 +203,7 @@ FrameInput Autoplay::inMenu(Engine& engine) {
     }
     auto* experience = engine.scene().findComponent<ExperienceController>();
     if (experience && experience->inFlight() > 0) return {};
+    if (FrameInput input; errandInMenu(engine, input)) return input;
     // One press; the scene change takes a second, and another press would only start another.
     Object* play = pressable(engine, "Button Play");
     if (!play) return {};
@@ -145,12 +211,20 @@ FrameInput Autoplay::inMenu(Engine& engine) {
     return tapOn(engine, *play);
 }
 
+bool Autoplay::nearBest(Engine& engine) const {
+    auto* score = engine.scene().findComponent<ControllerScore_Top>();
+    // Before there is a best to beat, a run is not worth coins.
+    return score && bestBefore_ > 0 && score->Score * 4 >= bestBefore_ * 3;
+}
+
 FrameInput Autoplay::onGameOver(Engine& engine) {
     if (engine.time().time - lastTapAt_ < kGameOverPause) return {};
     if (gameOverTaps_ > 0 && engine.time().time - lastTapAt_ < kRetapAfter) return {};
-    const char* choice = style_.onGameOver == "video"   ? "Button video"
-                         : style_.onGameOver == "close" ? "Button turn off the lost panel"
-                                                        : "Button coins";
+    std::string_view style = style_.onGameOver;
+    if (style_.skill) style = nearBest(engine) ? "coins" : "close";
+    const char* choice = style == "video"   ? "Button video"
+                         : style == "close" ? "Button turn off the lost panel"
+                                            : "Button coins";
     // A continue that did not go through (too few coins, no video): the run is over.
     if (gameOverTaps_ > 0) choice = "Button turn off the lost panel";
     Object* button = pressable(engine, choice);
@@ -159,8 +233,32 @@ FrameInput Autoplay::onGameOver(Engine& engine) {
     return tapOn(engine, *button);
 }
 
+bool Autoplay::humanTapDue(Engine& engine, const Approach& zone, const Motion& motion,
+                           double frameDuration) {
+    double now = engine.time().time;
+    if (plannedFor_.get() != zone.zone) {
+        // Past the ideal moment of the zone planned for, the late tap still comes, past it.
+        if (plannedFor_ && idealPassed_) return true;
+        plannedFor_ = zone.zone;
+        plannedDelay_ = humanDelay();
+        plannedAt_ = std::numeric_limits<double>::infinity();
+        idealPassed_ = false;
+    }
+    if (!idealPassed_) {
+        // Far enough ahead to plan a tap that comes early by as much as the scatter allows.
+        double lead = std::max(0.0, -(style_.skill->biasMs - 4 * style_.skill->sigmaMs)) / 1000.0;
+        int horizon = std::min(240, static_cast<int>(std::ceil(lead / frameDuration)) + 2);
+        if (auto k = idealFramesAhead(motion, zone.toCentre, horizon, frameDuration)) {
+            plannedAt_ = now + *k * frameDuration + plannedDelay_;
+            idealPassed_ = *k == 0;
+        }
+    }
+    return now >= plannedAt_ - frameDuration / 2;
+}
+
 FrameInput Autoplay::inRun(Engine& engine, double frameDuration) {
     if (TipGame::pausegame) {
+        if (style_.skill && !waited(engine, kTipReading)) return {};
         Object* ok = pressable(engine, "Button Ok (Panel Tip)");
         return ok ? tapOn(engine, *ok) : FrameInput{};
     }
@@ -176,6 +274,13 @@ FrameInput Autoplay::inRun(Engine& engine, double frameDuration) {
     Motion motion{map->speed, map->maxSpeed, map->time_Stop, map->time_Acceleration};
     motion.accelerating = map->speed < map->maxSpeed;
     motion.nextRise = risingSince_ + map->speed * map->time_Acceleration - engine.time().time;
+    if (style_.skill && !missThisOne) {
+        if (!humanTapDue(engine, zone, motion, frameDuration)) return {};
+        ++stops_;
+        stoppedFor_ = plannedFor_;
+        plannedFor_ = {};
+        return tapOn(engine, dorVorn->object());
+    }
     // A stop meant to fail brakes as soon as it is far enough short to be sure of missing.
     if (missThisOne && zone.toCentre - restingDistance(motion, 0, frameDuration) < 20) return {};
     // The stop lands further on with every frame of waiting, by a frame's travel or, across an

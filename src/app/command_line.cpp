@@ -130,6 +130,21 @@ bool applyAutoplayContinue(Options& options, std::string_view value) {
     return true;
 }
 
+// "SIGMA_MS" or "SIGMA_MS,BIAS_MS": each from -1000 to 1000 ms, the scatter not below 0.
+bool applyAutoplaySkill(Options& options, std::string_view value) {
+    std::string_view sigmaText = value.substr(0, value.find(','));
+    auto sigma = parseNumber<double>(sigmaText);
+    std::optional<double> bias = 0.0;
+    if (sigmaText.size() < value.size())
+        bias = parseNumber<double>(value.substr(sigmaText.size() + 1));
+    if (!sigma || !bias || !std::isfinite(*sigma) || !std::isfinite(*bias) || *sigma < 0 ||
+        *sigma > 1000 || std::abs(*bias) > 1000)
+        return false;
+    options.autoplaySigmaMs = *sigma;
+    options.autoplayBiasMs = *bias;
+    return true;
+}
+
 bool applyServiceFaults(Options& options, std::string_view value) {
     ServiceFaults faults;
     std::string error;
@@ -163,6 +178,10 @@ constexpr std::array kOptions{
                applyAutoplayMiss},
     OptionSpec{"--autoplay-continue", "", "coins|video|close",
                "what autoplay chooses after a lost stop (default coins)", applyAutoplayContinue},
+    OptionSpec{"--autoplay-skill", "", "SIGMA_MS[,BIAS_MS]",
+               "autoplay taps as a newcomer: late by BIAS_MS, scattered by SIGMA_MS, and spends "
+               "its coins",
+               applyAutoplaySkill},
     OptionSpec{"--service-faults", "", "LIST",
                "make the offline services fail: games-unavailable, signin-fails, "
                "leaderboard-fails, ads-init-fails, ad-load-fails, ad-skipped, ad-fails",

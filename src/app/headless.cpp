@@ -23,15 +23,14 @@ int playHeadless(const Options& options, Log& log, FrontEndLog& output) {
     if (!options.script.empty()) {
         FrontEndLog::DriverPrints driverPrints(output);
         ScriptDriver driver(game, frames, std::cout, 1.0 / options.fps);
-        driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
+        driver.setAutoplay(options.autoplay, AutoplayStyle::from(options));
         if (!game.start(options.scene)) return 2;
         return driver.runFile(options.script);
     }
     if (!game.start(options.scene)) return 2;
     // Runs until stopped, or for --at seconds of game time.
     std::optional<Autoplay> autoplay;
-    if (options.autoplay)
-        autoplay.emplace(AutoplayStyle{options.autoplayMiss, options.autoplayContinue});
+    if (options.autoplay) autoplay.emplace(AutoplayStyle::from(options));
     double frameDuration = 1.0 / options.fps;
     while (!options.at || game.engine().time().time < *options.at - 1e-9)
         frames.step(autoplay ? autoplay->next(game.engine(), frameDuration) : FrameInput{});

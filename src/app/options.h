@@ -24,6 +24,8 @@ struct Options {
     bool autoplay = false;
     int autoplayMiss = 0;                    // let every N-th stop fail; 0: never
     std::string autoplayContinue = "coins";  // after a lost stop: coins, video or close
+    std::optional<double> autoplaySigmaMs;   // with a skill: the newcomer's tap scatter
+    double autoplayBiasMs = 0;               // and how late its taps land on average
     std::string serviceFaults;               // comma-separated offline service faults
     bool help = false;
     bool version = false;

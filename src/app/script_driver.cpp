@@ -148,6 +148,8 @@ bool ScriptDriver::frame(const FrameInput& input) {
     if (autoplay_) {
         FrameInput played = autoplay_->next(game_.engine(), frameDuration_);
         merged.pointer.insert(merged.pointer.end(), played.pointer.begin(), played.pointer.end());
+        merged.backDown = merged.backDown || played.backDown;
+        merged.backUp = merged.backUp || played.backUp;
     }
     if (!frames_.step(merged)) ended_ = true;
     return !ended_;

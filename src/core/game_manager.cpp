@@ -12,10 +12,10 @@ void GameManager::awake() {
     SettingsStore& store = engine().store();
     if (store.getString(keys::kStartGame) == "start") return;
     engine().log().info("Новая игра");
-    writeFirstRunState(store);
+    writeFirstRunState(store, firstLevelPoints);
 }
 
-void writeFirstRunState(SettingsStore& store) {
+void writeFirstRunState(SettingsStore& store, int firstLevelPoints) {
     // One commit; "StartGame" still goes last, so that a reader between the writes (or a save
     // written by an older build, killed half-way) starts the set-up again.
     StoreAction firstRun(store);
@@ -33,7 +33,7 @@ void writeFirstRunState(SettingsStore& store) {
     store.setInt(keys::kOwnedCount, 3);
     store.setInt(keys::kLevelPlayer, 0);
     store.setInt(keys::kExperience, 0);
-    store.setInt(keys::kMaxExperience, 80);
+    store.setInt(keys::kMaxExperience, firstLevelPoints);
     store.setInt(keys::kMoney, 200);
     store.setString(keys::kStartGame, "start");
 }

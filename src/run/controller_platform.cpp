@@ -1,6 +1,8 @@
 // Stop judging: both check points inside the stopping zone at rest is a good stop.
 #include "run/controller_platform.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/player_state.h"
@@ -31,12 +33,16 @@ int ControllerPlatform::score() const {
     return ControllerScore_TopScript ? ControllerScore_TopScript->Score : 0;
 }
 
-int ControllerPlatform::money_plus() {
+int ControllerPlatform::stationPay(int level) {
     // Station levels 2 and 3 pay alike; an unknown level pays nothing.
     static constexpr int kPayByLevel[] = {1, 2, 3, 3, 4, 5};
+    return level >= 0 && level <= kMaxStationLevel ? kPayByLevel[level] : 0;
+}
+
+int ControllerPlatform::money_plus() {
     int level = engine().store().getInt(keys::kForest);
     bool known = storedValueInRange(level, keys::kForest, 0, kMaxStationLevel, engine().log());
-    int pay = known ? kPayByLevel[level] : 0;
+    int pay = known ? stationPay(level) : 0;
     if (abilityON_2xCoins && score() % 3 == 0) {
         pay *= 2;
         engine().log().info("Монеты удвоенны " + std::to_string(pay));
@@ -56,6 +62,9 @@ void ControllerPlatform::check() {
         int coins = moneyPlus + money_plus();
         counter = saturatingAdd(counter, 1);
         if (counter >= 6 && abilityON_2xCoinsAfter6Stops) coins = saturatingMul(coins, 2);
+        lastPay = coins;
+        int station = engine().store().getInt(keys::kForest);
+        lastStationPart = std::max(0, stationPay(station) - stationPay(0));
         if (ControllerMoneyScript) ControllerMoneyScript->PlusCoinsGame(coins);
         if (MoveMap* map = moveMapScript.get()) {
             map->Dor_vorn = false;

@@ -40,6 +40,11 @@ public:
     void CheckScore();
     // The base pay of one stop, by the station level.
     int money_plus();
+    // The base pay at a station level (0 to 5) without any ability; 0 for another level.
+    static int stationPay(int level);
+    // The last good stop: what it paid in all, and the part the station's upgrades added.
+    int lastPay = 0;
+    int lastStationPart = 0;
 
     void fields(FieldVisitor& v) override;
 

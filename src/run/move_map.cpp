@@ -1,6 +1,8 @@
 // Map motion: the run's speed changes only in whole steps, one per braking or acceleration wait.
 #include "run/move_map.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/player_state.h"
@@ -35,11 +37,19 @@ void MoveMap::start() {
     speed = maxSpeed;
 }
 
+namespace {
+constexpr float kBrakingSteps[] = {0.215f, 0.2f, 0.175f, 0.175f, 0.155f, 0.13f};
+}
+
+float MoveMap::brakingStepAt(int level) {
+    return kBrakingSteps[std::clamp(level, 0, 5)];
+}
+
 void MoveMap::setTimeStopFromLevel(int level) {
     // Levels 2 and 3 brake alike; level 5 has no log line; anything else keeps the scene's value.
-    static constexpr float kTimes[] = {0.215f, 0.2f, 0.175f, 0.175f, 0.155f, 0.13f};
     if (level < 0 || level > 5) return;
-    time_Stop = kTimes[level];
+    time_Stop = kBrakingSteps[level];
+    brakingLevel = level;
     if (level < 5) engine().log().info("Level speed stop " + std::to_string(level));
 }
 

@@ -33,6 +33,10 @@ public:
 
     void fields(FieldVisitor& v) override;
 
+    // The braking step of a locomotive at this braking upgrade level (0 to 5).
+    static float brakingStepAt(int level);
+    int brakingLevel = 0;  // the lead locomotive's, read when the run starts
+
 private:
     void setTimeStopFromLevel(int level);
 

@@ -18,7 +18,7 @@ constexpr Color kBack{0.85f, 0.3f, 0.25f, 1};
 
 // The common frame: camera and fade, a title banner and the way back to the menu.
 Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bool saves) {
-    scene.create("Game Manager").addComponent<GameManager>();
+    addGameManager(scene);
     Object& cam = camera(scene, cameraAt, {10, 0, 0});
     addFade(cam);
     Object& ui = canvas(scene, "Canvas");

@@ -31,20 +31,17 @@ ModelEntry wagon(std::string id, std::string name, Service service, float length
     return m;
 }
 
-// What the shop asks for each model, and from which player level. The economy these prices fit
-// is described at the top of progression_data.cpp: a typical run pays about 21 coins at the
-// first station level, a new player starts with 200, level 1 comes during the 6th run and pays
-// 150, level 2 during the 12th.
-// - The Boxcar is on sale from the start at 250: a newcomer cannot quite pay for it at once
-//   (a video offer or a few runs close the gap), and buys it in the first session.
-// - Each level up to 4 opens something: the Tanker at 1, the first new locomotive at 2 (600,
-//   about what a saver holds then), two wagons at 3, the fast locomotive at 4. A wagon costs
-//   a few runs' pay; a locomotive two to three wagons, since its ability (once its braking is
-//   upgraded) pays it back over many runs.
+// What the shop asks for each model, and from which player level. The economy these prices fit,
+// as newcomers play it, is measured at the top of progression_data.cpp.
+// - The Boxcar is on sale from the start at 250: with the 200 coins of a new save, the first
+//   run's pay and the first level's 150 it is bought after the first run.
+// - The Workhorse opens at level 2, the end of the first session or so, at 450: the second
+//   purchase, before the depot fills (its 6 cells hold the starting three and three more), so
+//   that the first new locomotive never waits behind the station's third upgrade.
+// - The Tanker (level 4) fills the first depot; the later models open at levels 7, 9 and 12 and
+//   cost a few sessions' pay each, so that there is something to save for over many hours.
 // - The second copy costs a fifth to a quarter more than the first: the first adds a model to
 //   the depot, the second only doubles it.
-// - The first depot has 6 cells and a new player owns 3, so three purchases fill it; then the
-//   station upgrade to level 3 (15 cells) is the next thing to save for.
 struct ShopTerms {
     const char* id;
     const char* productId;  // the first-run train's Bluebell is the blue one
@@ -54,14 +51,14 @@ struct ShopTerms {
 
 constexpr ShopTerms kShopTerms[] = {
     {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 400, 0},
-    {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 600, 750, 2},
-    {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 1200, 1500, 4},
-    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 2000, 2500, 6},
+    {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 450, 560, 2},
+    {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 2000, 2500, 7},
+    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 5000, 6000, 12},
     {"WF0", "WF0", "The coach every train starts with.", 0, 150, 0},
     {"WF1", "WF1R", "A closed van for goods of every kind.", 250, 300, 0},
-    {"WF2", "WF2G", "Carries oil along the line.", 320, 380, 1},
-    {"WF3", "WF3", "Heaped with coal for the engines.", 400, 480, 3},
-    {"WF4", "WF4", "Logs from the forest to the mills.", 450, 540, 3},
+    {"WF2", "WF2G", "Carries oil along the line.", 700, 850, 4},
+    {"WF3", "WF3", "Heaped with coal for the engines.", 1200, 1450, 9},
+    {"WF4", "WF4", "Logs from the forest to the mills.", 1500, 1800, 9},
 };
 
 void applyShopTerms(ModelEntry& model) {

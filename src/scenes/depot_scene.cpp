@@ -211,7 +211,7 @@ void backButton(Engine& engine, Object& ui) {
 }  // namespace
 
 void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
-    scene.create("Game Manager").addComponent<GameManager>();
+    addGameManager(scene);
     Object& cam = camera(scene, {-24, 6, -14}, {10, 0, 0});
     addFade(cam);
     Object& ui = canvas(scene, "Canvas");

@@ -43,7 +43,7 @@ AudioSource& soundObject(Scene& scene, const char* name, ClipId clip, bool loop,
 }  // namespace
 
 void buildGameScene(Engine& engine, Scene& scene, const GameConfig& config) {
-    scene.create("Game Manager").addComponent<GameManager>();
+    addGameManager(scene);
     Object& cam = camera(scene, {kTrackX, 9.8f, -7.14f}, {28, 0, 0});
     cam.addComponent<StartPosCamera>().MaxNumberLocomotives = 3;
     addFade(cam);

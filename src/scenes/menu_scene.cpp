@@ -102,7 +102,7 @@ void addSaveNotice(Object& ui) {
 }  // namespace
 
 void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
-    scene.create("Game Manager").addComponent<GameManager>();
+    addGameManager(scene);
     Object& cam = camera(scene, {0, 4, -12}, {15, 0, 0});
     addFade(cam);
     addServices(scene, config);

@@ -1,21 +1,35 @@
 // Progress between runs as the designers tune it.
 //
-// The economy. A typical run has 15 good stops. A good stop pays the station level's base
-// (1, 2, 3, 3, 4, 5 coins at levels 0 to 5) plus one coin for every ten points of the run's
-// score so far, and is worth one experience point. So a typical run brings 15 points and, at
-// station level 0, 9 x 1 + 6 x 2 = 21 coins (36 at station level 1, 51 at level 2). A new player
-// starts with 200 coins, at level 0, needing 80 points.
+// The economy, as newcomers play it. A good stop pays the station level's base (1, 2, 3, 3, 4, 5
+// coins at levels 0 to 5) plus one coin for every ten points of the run's score, and is worth
+// one experience point; a new save holds 200 coins. scripts/progression plays players whose taps
+// land 40 ms late with a Gaussian scatter of 30, 60 or 100 ms, from an empty save, one session of
+// about 12 minutes a simulated day, buying the cheapest useful thing. A run lasts about 7.7, 4.5
+// and 2.4 minutes for them (75, 38 and 19 good stops): better players stop more often but take as
+// long in minutes, so the pace is planned in minutes of play, not in runs. Median of 11 players:
 //
-// - First level-up: 80 points, during the 6th run. Level 1 pays 150 coins and opens the first
-//   wagon in the shop.
-// - First shop purchase: the first wagon, which we assume costs 250 to 350 coins and needs level
-//   1: after the 6th run the player holds 200 + 6 x 21 + 150 = 476 coins.
-// - First upgrade (500 coins): after the 8th run for a player who saves for it (518 coins).
-// - First locomotive, which we assume costs 500 to 700 coins and needs level 2: level 2 comes at
-//   170 points, during the 12th run, with 200 + 12 x 21 + 150 = 602 coins for a saver.
-// At about five runs a session, all of these come in the second or third session. Daily rewards
-// begin at level 6 (630 points, about 42 runs); a week of them is worth 2000 coins, about 40
-// runs' pay at station level 2, the level a player of that experience usually has.
+//   milestone                            30 ms          60 ms          100 ms
+//                                        runs  min      runs  min      runs  min
+//   first purchase (the Boxcar)          1     8        1     5        1     3
+//   first level-up                       1     8        1     5        1     3
+//   first upgrade                        2     17       3     16       7     19
+//   level 5                              2     17       3     16       7     19
+//   first daily reward (level 6)         3     27       5     26       10    26   all on day 2
+//   first new locomotive (Workhorse)     1     8        2     11       5     13
+//   a bought locomotive's ability        18    146      39    159      70    162
+//   every shop model owned               37    298      88    375      161   378
+//   nothing left to buy                  48    379      135   551      (beyond 35 days)
+//
+// - Levels need 15 points and five more a level up to level 6, then 40 (about one run of a
+//   middling player) up to 24, then twenty more a level: a reward moment ends nearly every run
+//   in the first two hours. The longest stretch without one there is 9 minutes for the 60 ms
+//   player, and it is one long run: rewards come between runs, and that player's longest run in
+//   those two hours lasts 8 minutes.
+// - The Workhorse (level 2, 450) is the second purchase, before the depot fills; levels 3, 5, 8
+//   and 10 pay 400 to 1000 coins, about a braking step each, so that it and the station are
+//   upgraded early.
+// - Coins an hour for the 60 ms player: about 2900 from runs, 1200 from level rewards and 1400
+//   from daily rewards (a week of them is 2450).
 #include "scenes/progression_data.h"
 
 #include <string>
@@ -39,21 +53,24 @@ struct Row {
     const char* text;
 };
 
-// Levels 1 to 10 as designed; from 11 on every level pays coins (below).
+// Levels 1 to 12 as designed; from 13 on every level pays coins (below).
 constexpr Row kRows[] = {
     {1, cell_distribution::coins, 150, "Level 1! Here are 150 coins."},
     {2, cell_distribution::locomotive, 0, "Level 2! A new locomotive is waiting."},
-    {3, cell_distribution::wagon, 0, "Level 3! New wagons are waiting."},
-    {4, cell_distribution::locomotive, 0, "Level 4! A faster locomotive is waiting."},
-    {5, cell_distribution::coins, 300, "Level 5! Here are 300 coins."},
+    {3, cell_distribution::coins, 400, "Level 3! Here are 400 coins."},
+    {4, cell_distribution::wagon, 0, "Level 4! A new wagon is waiting."},
+    {5, cell_distribution::coins, 800, "Level 5! Here are 800 coins."},
     {6, cell_distribution::gift, 0, "Level 6! From today a reward waits for you every day."},
-    {7, cell_distribution::coins, 400, "Level 7! Here are 400 coins."},
-    {8, cell_distribution::coins, 450, "Level 8! Here are 450 coins."},
-    {9, cell_distribution::coins, 500, "Level 9! Here are 500 coins."},
+    {7, cell_distribution::locomotive, 0, "Level 7! A faster locomotive is waiting."},
+    {8, cell_distribution::coins, 1000, "Level 8! Here are 1000 coins."},
+    {9, cell_distribution::wagon, 0, "Level 9! New wagons are waiting."},
     {10, cell_distribution::coins, 1000, "Level 10! Here are 1000 coins."},
+    {11, cell_distribution::coins, 500, "Level 11! Here are 500 coins."},
+    {12, cell_distribution::locomotive, 0, "Level 12! The heavy locomotive is waiting."},
 };
-constexpr int kCoinsAtLevel11 = 550;
-constexpr int kCoinsPerFurtherLevel = 50;
+constexpr int kFirstCoinLevel = 13;
+constexpr int kCoinsAtLevel13 = 200;
+constexpr int kCoinsPerFurtherLevel = 20;
 
 // "Now in the shop: Boxcar, Tanker." for the models that level `level` opens; empty if none.
 std::string shopLine(int level) {
@@ -96,8 +113,8 @@ LevelRewardCell cell(int level, cell_distribution kind, int coins, std::string t
 std::vector<LevelRewardCell> buildRewards() {
     std::vector<LevelRewardCell> cells;
     for (const Row& row : kRows) cells.push_back(cell(row.level, row.kind, row.coins, row.text));
-    for (int level = 11; level < kMaxLevel; ++level) {
-        int coins = kCoinsAtLevel11 + kCoinsPerFurtherLevel * (level - 11);
+    for (int level = kFirstCoinLevel; level < kMaxLevel; ++level) {
+        int coins = kCoinsAtLevel13 + kCoinsPerFurtherLevel * (level - kFirstCoinLevel);
         cells.push_back(cell(
             level, cell_distribution::coins, coins,
             "Level " + std::to_string(level) + "! Here are " + std::to_string(coins) + " coins."));
@@ -106,9 +123,11 @@ std::vector<LevelRewardCell> buildRewards() {
 }
 
 std::vector<int> buildExperience() {
-    // 80 for level 0, then ten more for every level.
+    // 15 for level 0 and five more for every level up to 6; 40 each up to 23, about a run of a
+    // middling player; then twenty more for every level.
     std::vector<int> needed;
-    for (int level = 0; level <= kMaxLevel; ++level) needed.push_back(80 + 10 * level);
+    for (int level = 0; level <= kMaxLevel; ++level)
+        needed.push_back(level < 6 ? 15 + 5 * level : level < 24 ? 40 : 40 + 20 * (level - 23));
     return needed;
 }
 
@@ -126,13 +145,13 @@ const std::vector<LevelRewardCell>& levelRewards() {
 
 const std::array<DailyRewardEntry, 7>& dailyRewards() {
     static const std::array<DailyRewardEntry, 7> days = {{
-        {"Day 1", "Welcome back! Come tomorrow for more.", 100, "circle", kCoinGold},
-        {"Day 2", "Two days in a row!", 150, "circle", kCoinGold},
-        {"Day 3", "Three days running.", 200, "circle", kCoinGold},
-        {"Day 4", "Halfway through the week.", 250, "circle", kCoinGold},
-        {"Day 5", "Five days on the line.", 300, "circle", kCoinGold},
+        {"Day 1", "Welcome back! Come tomorrow for more.", 150, "circle", kCoinGold},
+        {"Day 2", "Two days in a row!", 200, "circle", kCoinGold},
+        {"Day 3", "Three days running.", 250, "circle", kCoinGold},
+        {"Day 4", "Halfway through the week.", 300, "circle", kCoinGold},
+        {"Day 5", "Five days on the line.", 350, "circle", kCoinGold},
         {"Day 6", "One more day to the big one.", 400, "circle", kCoinGold},
-        {"Day 7", "A whole week! The biggest reward.", 600, "check", kGiftGreen},
+        {"Day 7", "A whole week! The biggest reward.", 800, "check", kGiftGreen},
     }};
     return days;
 }

@@ -14,7 +14,8 @@ namespace rs::progression {
 inline constexpr int kMaxLevel = 30;
 
 // Points needed for the next level, by the level just reached: entry L is what level L needs.
-// Entry 0 is what a new player's save starts with (80). Every entry is at least 2.
+// Entry 0 is what a new save needs for level 1 (the game manager writes it into the save).
+// Every entry is at least 2.
 const std::vector<int>& experienceGetLevel();
 
 // The level-up rewards, in the order they are looked up; every level from 1 to kMaxLevel - 1 has

@@ -6,6 +6,7 @@
 #include "run/controller_money.h"
 #include "run/controller_score_top.h"
 #include "run/dor_vorn.h"
+#include "run/upgrade_gains.h"
 #include "scenes/scene_kit.h"
 #include "scenes/sound_templates.h"
 
@@ -97,6 +98,10 @@ RunHud addRunHud(Engine& engine, Scene& scene, DorVorn& tapArea) {
     hud.canvas = &ui;
     hud.controllerScore = &scoreBoard(ui, scene);
     hud.controllerMoney = &wallet(engine, ui, scene, tapArea);
+    // Under the best score: what the station's and the locomotive's upgrades give.
+    Object& gains = noTaps(
+        text(ui, "Text Upgrade Gains", "", kTop, {0, -440}, {1000, 110}, 36, palette::kWhite));
+    scene.create("Upgrade Gains").addComponent<UpgradeGains>().text = gains.getComponent<Text>();
     return hud;
 }
 

@@ -1,11 +1,18 @@
 // Scene-building helpers.
 #include "scenes/scene_kit.h"
 
+#include "core/game_manager.h"
 #include "menu/transition_between_scenes.h"
 #include "platform/engine.h"
+#include "scenes/progression_data.h"
 #include "scenes/sound_templates.h"
 
 namespace rs::kit {
+
+void addGameManager(ObjectList& list) {
+    list.create("Game Manager").addComponent<GameManager>().firstLevelPoints =
+        progression::experienceGetLevel().front();
+}
 
 Object& camera(ObjectList& list, Vec3 position, Vec3 eulerDegrees, float fieldOfView) {
     Object& o = list.create("Main Camera");

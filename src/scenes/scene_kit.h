@@ -54,6 +54,8 @@ Object& button(Object& parent, std::string name, std::string caption, Vec2 ancho
 
 // A full-screen fade on the scene's camera, and the one-shot press sound every button uses.
 void addFade(Object& camera);
+// First in every scene: the frame pacing and a new player's starting state.
+void addGameManager(ObjectList& list);
 Ref<Object> pressSound(Engine& engine);
 
 }  // namespace rs::kit

@@ -57,6 +57,9 @@ Object& buyButton(Engine& engine, Object& cell) {
     button.InputColorLocked = kLocked;
     button.RectTransformImages = {caption.getComponent<RectTransform>(),
                                   gloss.getComponent<RectTransform>()};
+    button.Caption = caption.getComponent<Text>();
+    button.NoRoomHint = "Depot full. Upgrade the station to step 3 for 15 cells.";
+    button.FullDepotHint = "Depot full: all 15 cells are taken.";
     return b;
 }
 

@@ -1,6 +1,7 @@
 // The buy button: rests pressed while its cell is locked; a click refuses or hands over the sale.
 #include "shop/button_cell.h"
 
+#include "core/buttons_level_upgrades.h"
 #include "core/player_state.h"
 #include "menu/controller_buttons.h"
 #include "menu/sound_button.h"
@@ -31,10 +32,49 @@ void ButtonCell::start() {
         InputColor = InputColorUnlocked;
     }
     show(DefaultSprite, DefaultColor);
+    if (noRoom()) showRoom(true);
+}
+
+void ButtonCell::update() {
+    // Room comes and goes only with purchases here, but a purchase anywhere in the list fills it.
+    bool none = noRoom();
+    if (none != showsNoRoom_) showRoom(none);
 }
 
 bool ButtonCell::locked() const {
     return CellShopScript && CellShopScript->locked();
+}
+
+bool ButtonCell::noRoom() const {
+    CellShop* cell = CellShopScript.get();
+    ManagingPurchases* buyer = ManagingPurchasesScript.get();
+    if (!cell || !buyer || cell->locked() ||
+        cell->Product_Type() != CellShop::product_type::Wagon_Locomotive)
+        return false;
+    SettingsStore& store = engine().store();
+    if (shopOwnedCount(store, cell->ID_Product()) >= 2) return false;
+    return store.getInt(keys::kNumberCells) < buyer->ownedInAll() + 1;
+}
+
+void ButtonCell::showRoom(bool none) {
+    CellShop* cell = CellShopScript.get();
+    Text* caption = Caption.get();
+    if (none && !showsNoRoom_) {
+        if (caption) caption_ = caption->text;
+        if (cell && cell->textDescription) description_ = cell->textDescription->text;
+    }
+    showsNoRoom_ = none;
+    if (caption) caption->text = none ? NoRoomCaption : caption_;
+    if (cell) {
+        bool moreToCome =
+            engine().store().getInt(keys::kNumberCells) < ButtonsLevelUpgrades::kMoreCells;
+        cell->ChangeTextDescription(none ? (moreToCome ? NoRoomHint : FullDepotHint)
+                                         : description_);
+    }
+    bool grey = looksLocked();
+    show(grey ? InputSpriteLocked : DefaultSpriteUnlocked,
+         grey ? InputColorLocked : DefaultColorUnlocked);
+    sink(grey ? kPressOffset : kRestOffset);
 }
 
 void ButtonCell::show(const std::string& sprite, Color tint) {
@@ -48,7 +88,7 @@ void ButtonCell::sink(int offset) {
 }
 
 void ButtonCell::press() {
-    if (locked()) {
+    if (looksLocked()) {
         playOneShot(engine(), SoundLowLevel);
         return;
     }
@@ -58,7 +98,7 @@ void ButtonCell::press() {
 }
 
 void ButtonCell::release() {
-    if (locked()) return;
+    if (looksLocked()) return;
     show(DefaultSprite, DefaultColor);
     sink(kRestOffset);
 }
@@ -108,6 +148,8 @@ void ButtonCell::fields(FieldVisitor& v) {
     v.field("InputSprite", InputSprite);
     v.field("DefaultSprite", DefaultSprite);
     v.field("ErrorsAllSceneScript", ErrorsAllSceneScript);
+    v.field("Caption", Caption);
+    v.field("showsNoRoom", showsNoRoom_);
 }
 
 }  // namespace rs

@@ -15,6 +15,7 @@ class ErrorsAllScene;
 class Image;
 class ManagingPurchases;
 class RectTransform;
+class Text;
 
 class ButtonCell : public ComponentOf<ButtonCell> {
 public:
@@ -34,15 +35,29 @@ public:
     Color DefaultColorUnlocked{1, 1, 1, 1};
     Color InputColorLocked{1, 1, 1, 1};
     std::vector<Ref<RectTransform>> RectTransformImages;  // the two that sink when pressed
+    // While the depot has no room for another model, the button rests in the locked look with
+    // this caption, and the cell's description says where room comes from: `NoRoomHint` while
+    // a station upgrade still brings more cells, `FullDepotHint` once the depot is at its
+    // largest.
+    Ref<Text> Caption;
+    std::string NoRoomCaption = "NO ROOM";
+    std::string NoRoomHint;
+    std::string FullDepotHint;
 
     void start() override;
+    void update() override;
     void press() override;
     void click() override;
     void release() override;
     void fields(FieldVisitor& v) override;
 
+    // The cell is open to the player but the depot holds no other model.
+    bool noRoom() const;
+
 private:
     bool locked() const;
+    bool looksLocked() const { return locked() || showsNoRoom_; }
+    void showRoom(bool none);
     void show(const std::string& sprite, Color tint);
     void sink(int offset);
 
@@ -55,6 +70,8 @@ private:
     Color InputColor{1, 1, 1, 1};
     Color DefaultColor{1, 1, 1, 1};
     Ref<ErrorsAllScene> ErrorsAllSceneScript;
+    bool showsNoRoom_ = false;
+    std::string caption_, description_;  // as the cell shows them with room in the depot
 };
 
 }  // namespace rs

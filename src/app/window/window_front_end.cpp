@@ -54,7 +54,7 @@ private:
 // among the answers.
 int runScript(const Options& options, GameHost& game, WindowHost& host) {
     ScriptDriver driver(game, host, std::cout, 1.0 / options.fps);
-    driver.setAutoplay(options.autoplay, {options.autoplayMiss, options.autoplayContinue});
+    driver.setAutoplay(options.autoplay, AutoplayStyle::from(options));
     if (!game.start(options.scene)) return 2;
     return driver.runFile(options.script);
 }
@@ -68,8 +68,7 @@ void restUntil(const Window& window, double deadline) {
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
     Engine& engine = game.engine();
     std::optional<Autoplay> autoplay;
-    if (options.autoplay)
-        autoplay.emplace(AutoplayStyle{options.autoplayMiss, options.autoplayContinue});
+    if (options.autoplay) autoplay.emplace(AutoplayStyle::from(options));
     double last = window.seconds();
     while (true) {
         FrameInput input;
