@@ -170,8 +170,8 @@ const std::vector<CoinOffer>& shopCoinOffers() {
 // Only the meadow line runs today; the others are shown with their future price and level.
 const std::vector<MapOffer>& shopMaps() {
     static const std::vector<MapOffer> maps = {
-        {"MapMeadow", "Meadow Line", "Fields, woods and little stations.", 0, 0},
-        {"MapMountain", "Mountain Pass", "Tunnels and viaducts. Coming soon.", 3000, 8},
+        {"MapMeadow", "Meadow Line", "Fields, woods and little stations.", 0, 0, true},
+        {"MapMountain", "Mountain Pass", "Tunnels and viaducts. Coming soon.", 3000, 8, false},
     };
     return maps;
 }

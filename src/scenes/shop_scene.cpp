@@ -145,6 +145,7 @@ void fillCatalogue(ControllerCells& cells) {
         c.priceOne = c.priceTwo = static_cast<float>(m.price);
         c.ID_product = m.id;
         c.level = m.levelNeeded;
+        c.owned = m.owned;
         c.product_Type = Type::Maps;
         cells.cell_maps.push_back(c);
     }
