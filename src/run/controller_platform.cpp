@@ -31,12 +31,16 @@ int ControllerPlatform::score() const {
     return ControllerScore_TopScript ? ControllerScore_TopScript->Score : 0;
 }
 
-int ControllerPlatform::money_plus() {
+int ControllerPlatform::payAtStationLevel(int level) {
     // Station levels 2 and 3 pay alike; an unknown level pays nothing.
     static constexpr int kPayByLevel[] = {1, 2, 3, 3, 4, 5};
+    return level >= 0 && level <= kMaxStationLevel ? kPayByLevel[level] : 0;
+}
+
+int ControllerPlatform::money_plus() {
     int level = engine().store().getInt(keys::kForest);
     bool known = storedValueInRange(level, keys::kForest, 0, kMaxStationLevel, engine().log());
-    int pay = known ? kPayByLevel[level] : 0;
+    int pay = known ? payAtStationLevel(level) : 0;
     if (abilityON_2xCoins && score() % 3 == 0) {
         pay *= 2;
         engine().log().info("Монеты удвоенны " + std::to_string(pay));

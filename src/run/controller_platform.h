@@ -40,6 +40,8 @@ public:
     void CheckScore();
     // The base pay of one stop, by the station level.
     int money_plus();
+    // The base pay of a stop at station level 0 to 5; 0 at any other.
+    static int payAtStationLevel(int level);
 
     void fields(FieldVisitor& v) override;
 

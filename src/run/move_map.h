@@ -33,6 +33,9 @@ public:
 
     void fields(FieldVisitor& v) override;
 
+    // The braking step time of a run led by a locomotive of braking level 0 to 5.
+    static float brakingStepAt(int level);
+
 private:
     void setTimeStopFromLevel(int level);
 

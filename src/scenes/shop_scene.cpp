@@ -156,9 +156,9 @@ void fillCatalogue(ControllerCells& cells) {
 
 void addBalance(Object& ui, Scene& scene) {
     auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
-    noTaps(image(ui, "Coin Icon", {1, 1}, {-330, -110}, {80, 80}, kCoinGold, "coin"));
-    money.text_Money = text(ui, "Text Money", "", {1, 1}, {-160, -110}, {240, 120}, 60,
-                            palette::kGold, TextAlign::MiddleLeft)
+    // Right of the title, which stands left in the banner.
+    money.text_Money = coinBalance(ui, -20, kBannerHeight / 2,
+                                   {.fontSize = 50, .color = palette::kGold, .coinSprite = "coin"})
                            .getComponent<Text>();
 }
 
