@@ -53,10 +53,10 @@ struct ShopTerms {
 };
 
 constexpr ShopTerms kShopTerms[] = {
-    {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 400, 0},
-    {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 600, 750, 2},
-    {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 1200, 1500, 4},
-    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 2000, 2500, 6},
+    {"LF0", "LF0B", "A little steam engine for passengers.", 0, 400, 0},
+    {"LF1", "LF1O", "Diesel. Upgraded, every 3rd stop pays double.", 600, 750, 2},
+    {"LF2", "LF2R", "Electric. Upgraded, 6 good stops pay double.", 1200, 1500, 4},
+    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 stops pay double.", 2000, 2500, 6},
     {"WF0", "WF0", "The coach every train starts with.", 0, 150, 0},
     {"WF1", "WF1R", "A closed van for goods of every kind.", 250, 300, 0},
     {"WF2", "WF2G", "Carries oil along the line.", 320, 380, 1},
