@@ -145,7 +145,7 @@ void dailyPanel(Engine& engine, Scene& scene, const MenuParts& parts, Activation
         text(p.card, "Text Coins", "", kCentre, {0, -80}, {780, 90}, 64, palette::kGold)
             .getComponent<Text>();
     manage.descriptionText = text(p.card, "Text Daily Description", "", kCentre, {0, -180},
-                                  {780, 100}, 44, palette::kWhite)
+                                  {780, 140}, kSmallestText, palette::kWhite)
                                  .getComponent<Text>();
     manage.ControllerMoneyScript = money;
     okButton<ButtonOkDailyReward>(engine, p.card, "Button Ok (Daily Reward)", p.root.name,
@@ -172,7 +172,7 @@ ManagePlayerLevels& newLevelPanel(Engine& engine, Scene& scene, const MenuParts&
     gift.getComponent<Image>()->raycastTarget = false;
     levels.GIFTImage = gift.getComponent<Image>();
     levels.DescriptionText = text(p.card, "Text Level Description", "", kCentre, {0, -120},
-                                  {780, 220}, 46, palette::kWhite)
+                                  {780, 220}, kSmallestText, palette::kWhite)
                                  .getComponent<Text>();
     levels.SoundNewLevel = oneShotSoundTemplate(engine, ClipId::LevelUp);
     levels.ControllerMoneyScript = money;

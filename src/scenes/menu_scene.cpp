@@ -63,7 +63,7 @@ Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
     soundSwitch.Sound = pressSound(engine);
     soundSwitch.Tick = tick;
     Object& policy = button(panel, "Button Policy", "Privacy policy", kCentre, {0, -150},
-                            {560, 130}, kShade, 46);
+                            {560, 130}, kShade, kSmallestText);
     auto& policyButton = policy.addComponent<ControllerButonsSettings>();
     policyButton.Sound = pressSound(engine);
     policyButton.DefaultButton = "round";
