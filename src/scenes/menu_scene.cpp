@@ -109,7 +109,7 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     Object& ui = canvas(scene, "Canvas Menu");
     // Under the two rows at the top: the coins and the best scores, then the player's level.
     Object& title =
-        text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -365}, {1000, 200}, 130, palette::kWhite);
+        text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -370}, {1000, 200}, 130, palette::kWhite);
     title.getComponent<Text>()->raycastTarget = false;
     slideIntoPlace(title, scenery_tuning::kTitleBelow, scenery_tuning::kTitleStep);
     addWallet(ui, scene);
