@@ -227,11 +227,11 @@ void firstVisitHint(Engine& engine, Object& ui) {
         "The train is saved when you leave, if all three places are filled.";
     Object& hint = image(ui, "Depot Hint", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kShade, "");
     hint.getComponent<RectTransform>()->stretch({0, 0}, {0, -kBannerHeight});
-    Object& card = image(hint, "Card", {0.5f, 0.5f}, {0, 0}, {1000, 1560}, kHintCard, "panel");
+    Object& card = image(hint, "Card", {0.5f, 0.5f}, {0, 0}, {1000, 1660}, kHintCard, "panel");
     card.addComponent<PanelPopIn>();
-    noTaps(text(card, "Text Title", "Your depot", {0.5f, 1}, {0, -100}, {900, 110}, 76,
+    noTaps(text(card, "Text Title", "Your depot", {0.5f, 1}, {0, -90}, {900, 110}, 76,
                 palette::kGold));
-    noTaps(text(card, "Text Hint", kHow, {0.5f, 0.5f}, {0, 60}, {900, 1130}, kSmallestText,
+    noTaps(text(card, "Text Hint", kHow, {0.5f, 0.5f}, {0, 40}, {900, 1230}, kSmallestText,
                 palette::kWhite, TextAlign::MiddleLeft));
     Object& b =
         button(card, "Button Ok (Depot Hint)", "OK", {0.5f, 0}, {0, 120}, {420, 150}, kHintOk, 70);

@@ -142,7 +142,7 @@ void dailyPanel(Engine& engine, Scene& scene, const MenuParts& parts, Activation
             .getComponent<Image>();
     manage.image->raycastTarget = false;
     manage.coinsText =
-        text(p.card, "Text Coins", "", kCentre, {0, -80}, {780, 90}, 64, palette::kGold)
+        text(p.card, "Text Coins", "", kCentre, {0, -65}, {780, 90}, 64, palette::kGold)
             .getComponent<Text>();
     manage.descriptionText = text(p.card, "Text Daily Description", "", kCentre, {0, -180},
                                   {780, 140}, kSmallestText, palette::kWhite)

@@ -77,7 +77,7 @@ Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
 
 // Between the title and the buttons below, which it leaves in view.
 Object& upgradesPanel(Object& ui) {
-    Object& panel = image(ui, "Panel Upgrades", kCentre, {0, -60}, {1000, 1190}, kPanel, "panel");
+    Object& panel = image(ui, "Panel Upgrades", kCentre, {0, -80}, {1000, 1190}, kPanel, "panel");
     text(panel, "Text Upgrades", "Upgrades", {0.5f, 1}, {0, -65}, {700, 100}, 64, palette::kWhite);
     // The station and locomotive upgrade buttons take this place.
     panel.createChild("Upgrade Buttons")
