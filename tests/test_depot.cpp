@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/player_state.h"
 #include "depot/cell_ready_train.h"
 #include "depot/check_input_exit.h"
 #include "depot/controller_all_cells_create_train.h"
@@ -31,6 +32,7 @@ public:
     explicit DepotRig(const std::function<void(SettingsStore&)>& prepare = {}, double dt = 1.0 / 60)
         : dt_(dt) {
         engine.loadSceneNow("Menu");  // the first-run values
+        store.setString(keys::kDepotHint, "Seen");
         if (prepare) prepare(store);
         store.writes.clear();
         engine.loadSceneNow("Create Train");
@@ -159,6 +161,42 @@ TEST(DepotTest, AFirstStartShowsTheStartingTrainInItsSlotsAndLocksTheCellsBeyond
     // The copy shows its own model's picture, the one the menu and the run draw.
     EXPECT_EQ(rig.icon(rig.cell(0)).picture, modelPicture(rig.engine, "LF0B"));
     EXPECT_EQ(rig.icon(rig.cell(1)).picture, modelPicture(rig.engine, "WF0"));
+}
+
+// The first visit explains the depot over it: no cell takes a tap until the hint's OK, which
+// closes it for good; the way back works all the while.
+TEST(DepotTest, TheFirstVisitExplainsTheDepotUntilItsOkAndNeverAgain) {
+    struct Stored {
+        const char* what;
+        const char* value;
+        bool shown;
+    } cases[] = {{"a new player", "", true},
+                 {"closed before", "Seen", false},
+                 {"a damaged value", "seen", true}};
+    for (const Stored& c : cases) {
+        SCOPED_TRACE(c.what);
+        DepotRig rig([&](SettingsStore& s) { s.setString(keys::kDepotHint, c.value); });
+        rig.seconds(0.5);  // popped in
+        Object& hint = rig.find("Depot Hint");
+        ASSERT_EQ(hint.activeInHierarchy(), c.shown);
+        Object& back = rig.find("Button Back");
+        EXPECT_EQ(rig.engine.hitTest(*rig.engine.tapPoint(back)), &back);
+        if (c.shown) {
+            const std::string& how = rig.find("Text Hint").getComponent<Text>()->text;
+            for (const char* says : {"pick it up", "swap", "padlocked", "saved"})
+                EXPECT_NE(how.find(says), std::string::npos) << says;
+            rig.tapOn(rig.cell(0).object());
+            EXPECT_FALSE(rig.cell(0).moveCellinMid) << "the depot waits under the hint";
+            rig.tapOn(rig.find("Button Ok (Depot Hint)"));
+            EXPECT_FALSE(hint.activeInHierarchy());
+            EXPECT_EQ(rig.store.getString(keys::kDepotHint), "Seen");
+        }
+        rig.tapOn(rig.cell(0).object());
+        EXPECT_TRUE(rig.cell(0).moveCellinMid) << "then a tap picks a car up";
+        rig.engine.loadSceneNow("Create Train");
+        rig.step(2);
+        EXPECT_FALSE(rig.find("Depot Hint").activeInHierarchy()) << "the next visit";
+    }
 }
 
 TEST(DepotTest, AfterTheStationUpgradeNoCellOfTheFifteenIsLocked) {

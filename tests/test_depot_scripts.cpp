@@ -17,8 +17,9 @@ ProgramRun play(const std::string& dir, const std::string& script) {
     return runRailstop("--headless --seed 5 --store '" + dir + "/save.db'", script);
 }
 
-// From the menu into the depot; the fade and the change of scene take a little over a second.
-const std::string kIntoDepot = "tap \"Button Depot\"\nwait 1.5\n";
+// From the menu into the depot, whose hint the player has closed before; the fade and the change
+// of scene take a little over a second.
+const std::string kIntoDepot = "set str DepotHint Seen\ntap \"Button Depot\"\nwait 1.5\n";
 const std::string kCell = "@ControllerCellCreateTrain#";
 // Where the selected cell never reaches: a corner of the exit zone.
 const std::string kExit = "tap-at 10 950\n";

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/player_state.h"
 #include "game_fixture.h"
@@ -142,6 +143,54 @@ TEST_P(ReadableTest, TheCoinIconStandsClearOfTheBalance) {
         UiRect b = balance->getComponent<RectTransform>()->canvasRect();
         EXPECT_LT(a.max.x, b.min.x);
     }
+}
+
+// The rows at the top of each screen: everything on them stands apart and on the screen, however
+// wide the balance and whatever the window.
+TEST_P(ReadableTest, TheTopOfEachScreenHasRoomForEverythingOnIt) {
+    struct Screen {
+        const char* scene;
+        std::vector<const char*> parts;
+    } screens[] = {
+        {"Menu", {"Button Leaderboard", "Coins Panel", "Level Display", "Title"}},
+        {"Shop", {"Button Back", "Title", "Coin Icon", "Text Money"}},
+        {"Game", {"Score Panel", "Coins Panel"}},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.scene);
+        enter(s.scene);
+        for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60);  // the title has slid into place
+        std::vector<UiRect> rects;
+        for (const char* name : s.parts) {
+            Object* o = engine.scene().findAny(name);
+            ASSERT_NE(o, nullptr) << name;
+            rects.push_back(o->getComponent<RectTransform>()->canvasRect());
+            EXPECT_TRUE(inside(rects.back(), screenOf(*o))) << name;
+        }
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const UiRect &p = rects[a], &q = rects[b];
+                bool apart = p.max.x <= q.min.x || q.max.x <= p.min.x || p.max.y <= q.min.y ||
+                             q.max.y <= p.min.y;
+                EXPECT_TRUE(apart) << s.parts[a] << " and " << s.parts[b];
+            }
+    }
+}
+
+// The menu says what its top rows are: the player's level, and the button that opens the best
+// scores.
+TEST(MenuLabelsTest, TheLevelDisplayAndTheLeaderboardButtonSayWhatTheyAre) {
+    GameFixture game;
+    game.engine.loadSceneNow("Menu");
+    game.frames(1);
+    Object& display = game.find("Level Display");
+    Object* caption = display.findChild("Text Level Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getComponent<Text>()->text, "LEVEL");
+    EXPECT_EQ(game.find("Text Level Player").parent()->parent(), &display);
+    Object* board = game.find("Button Leaderboard").findChild("Text");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getComponent<Text>()->text, "Best scores");
 }
 
 }  // namespace

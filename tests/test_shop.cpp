@@ -114,9 +114,9 @@ struct LabelCase {
     int level;
     int owned;  // -1: not written
     const char* price;
-    const char* count;  // nullptr: the label stays hidden
-    const char* currency;
-    bool pictured;  // the product's picture, not the question mark
+    const char* count;     // nullptr: the label stays hidden
+    const char* currency;  // nullptr: no currency icon, as nothing is for sale
+    bool pictured;         // the product's picture, not the question mark
     bool buyButton;
 };
 
@@ -140,7 +140,11 @@ TEST_P(ShopLabelsTest, ShowPriceCountIconsAndButton) {
     } else {
         EXPECT_TRUE(!count.activeSelf() || countLabel(n).empty()) << countLabel(n);
     }
-    EXPECT_EQ(s.ImageCoin_or_dollars->sprite, c.currency);
+    Object& currency = s.ImageCoin_or_dollars->object();
+    EXPECT_EQ(currency.activeSelf(), c.currency != nullptr);
+    if (c.currency) {
+        EXPECT_EQ(s.ImageCoin_or_dollars->sprite, c.currency);
+    }
     EXPECT_EQ(s.Icon->sprite, c.pictured ? entry.sprite : "question");
     bool model = entry.product_Type == ControllerCells::product_type::Wagon_Locomotive;
     EXPECT_EQ(s.Icon->picture != nullptr, model && c.pictured) << "a model shows its picture";
@@ -154,18 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LabelCase{"wagon none owned", "WF1R", 0, -1, "250", "x0", "coin", true, true},
         LabelCase{"wagon one owned: second price", "WF1R", 0, 1, "300", "x1", "coin", true, true},
-        LabelCase{"wagon owned twice", "WF1R", 0, 2, "300", "max", "coin", true, false},
+        // Nothing more to buy: no price beside "max".
+        LabelCase{"wagon owned twice", "WF1R", 0, 2, "", "max", nullptr, true, false},
+        LabelCase{"the first run's coaches", "WF0", 0, -1, "", "max", nullptr, true, false},
         LabelCase{"locked locomotive", "LF1O", 1, -1, "CLOSE", "", "lock", false, true},
         LabelCase{"locomotive at its level", "LF1O", 2, -1, "450", "x0", "coin", true, true},
         LabelCase{"a high level opens all", "LF3B", 1000, 1, "6000", "x1", "coin", true, true},
         LabelCase{"a free first copy", "LF0B", 0, 0, "FREE", "x0", "coin", true, true},
-        LabelCase{"a free map", "MapMeadow", 0, -1, "FREE", "", "coin", true, false},
+        // The line runs on it: it is the player's, not an offer.
+        LabelCase{"the map the line runs on", "MapMeadow", 0, -1, "OWNED", "", nullptr, true,
+                  false},
         LabelCase{"a locked map", "MapMountain", 0, -1, "CLOSE", "", "lock", false, false},
         LabelCase{"a video offer", "Coins40", 0, -1, "FREE", nullptr, "video", true, true},
         // Free is free, locked or not; the video icon whatever the level.
         LabelCase{"a locked video offer", "Coins100", 0, -1, "FREE", nullptr, "video", false, true},
         // A damaged save: counts beyond the range read as its ends, a negative level as 0.
-        LabelCase{"owned five times", "WF2G", 4, 5, "850", "max", "coin", true, false},
+        LabelCase{"owned five times", "WF2G", 4, 5, "", "max", nullptr, true, false},
         LabelCase{"owned minus three times", "WF2G", 4, -3, "700", "x0", "coin", true, true},
         LabelCase{"a negative level", "WF1R", -4, -1, "250", "x0", "coin", true, true},
         LabelCase{"a negative level locks", "WF2G", -4, -1, "CLOSE", "", "lock", false, true}),

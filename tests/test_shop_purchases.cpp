@@ -69,9 +69,11 @@ TEST_P(BuyTest, OneTap) {
         EXPECT_TRUE(shown.empty()) << shown.front();
     }
     if (bought) {
-        // The cell now shows what the next copy costs and how many are owned.
+        // The cell now shows what the next copy costs and how many are owned; the second copy
+        // leaves nothing to pay for.
         EXPECT_EQ(countLabel(n), c.ownedAfter == 2 ? "max" : "x1");
-        EXPECT_EQ(priceLabel(n), priceText(shop(n).PriceProductTwo));
+        EXPECT_EQ(priceLabel(n), c.ownedAfter == 2 ? "" : priceText(shop(n).PriceProductTwo));
+        EXPECT_EQ(shop(n).ImageCoin_or_dollars->object().activeSelf(), c.ownedAfter < 2);
         EXPECT_EQ(buyButton(n).activeSelf(), c.ownedAfter < 2) << "gone as the purchase is made";
     }
 }

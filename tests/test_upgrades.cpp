@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/buttons_level_upgrades.h"
+#include "core/player_state.h"
 #include "platform/ui.h"
 #include "progress_menu_fixture.h"
 #include "run/controller_platform.h"
 #include "run/move_map.h"
+#include "scenes/catalogue.h"
+#include "shop_rig.h"
 
 namespace rs {
 namespace {
@@ -72,7 +75,9 @@ TEST_P(UpgradesTest, ThePriceShownIsTheLevelsWhateverTheButtonStartedWith) {
     menu.store.setInt("Forest", 0);
     menu.store.setInt("LF0Level", 2);
     openPanel();
-    EXPECT_EQ(menu.textOf("Text Price"), "500");
+    Object* station = menu.engine.scene().findAny("Button Buy Station");
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->findChild("Text Price")->getComponent<Text>()->text, "500");
     Object* train = menu.engine.scene().findAny("Button Buy Train");
     ASSERT_NE(train, nullptr);
     EXPECT_EQ(train->findChild("Text Price")->getComponent<Text>()->text, "2500");
@@ -168,6 +173,108 @@ TEST_P(UpgradesTest, ARunAfterwardsPaysAndBrakesByTheNewLevels) {
     auto& platform = menu.the<ControllerPlatform>();
     EXPECT_EQ(platform.money_plus(), 2);
     EXPECT_FLOAT_EQ(menu.the<MoveMap>().time_Stop, 0.2f);
+}
+
+// What a button says it gives, by its level and, for the locomotive, by the model at the head.
+struct DescriptionCase {
+    const char* button;
+    const char* lead;  // the saved train's first place
+    int level;
+    const char* now;
+    const char* next;
+    const char* why;
+};
+
+class UpgradeDescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
+
+std::string childText(Object& parent, const std::string& name) {
+    Object* child = parent.findChild(name);
+    return child ? child->getComponent<Text>()->text : "<none>";
+}
+
+TEST_P(UpgradeDescriptionTest, SaysWhatTheLevelGivesAndWhatTheNextStepAdds) {
+    const DescriptionCase& c = GetParam();
+    ProgressMenu menu;
+    menu.store.setString("Locomotive", c.lead);
+    menu.store.setInt(c.lead, 1);
+    menu.store.setInt("Forest", c.level);
+    menu.store.setInt(brakingLevelKey(modelIdOf(c.lead)), c.level);
+    menu.open();
+    menu.step();
+    ASSERT_TRUE(menu.tapOn("Button Upgrade"));
+    menu.step();
+    Object* button = menu.engine.scene().findAny(c.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(childText(*button, "Level Description"), c.now) << c.why;
+    EXPECT_EQ(childText(*button, "Description"), c.next) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UpgradeDescriptionTest,
+    ::testing::Values(
+        DescriptionCase{"Button Buy Station", "LF0B", 0, "Now: 1 coin a stop, 6 depot cells",
+                        "Next step: 2 coins a stop", "a new player's station"},
+        DescriptionCase{"Button Buy Station", "LF0B", 2, "Now: 3 coins a stop, 6 depot cells",
+                        "Next step: 15 depot cells", "step 3 pays alike and opens cells"},
+        DescriptionCase{"Button Buy Station", "LF0B", 4, "Now: 4 coins a stop, 15 depot cells",
+                        "Next step: 5 coins a stop", "the last step"},
+        DescriptionCase{"Button Buy Train", "LF0B", 0, "Now: Bluebell brakes in steps of 0.215 s",
+                        "Next step: steps of 0.2 s", "a new player's locomotive"},
+        DescriptionCase{"Button Buy Train", "LF0B", 2, "Now: Bluebell brakes in steps of 0.175 s",
+                        "Next step: the same braking (Bluebell has no ability)",
+                        "step 3 brakes alike and Bluebell has no ability to open"},
+        DescriptionCase{"Button Buy Train", "LF1O", 2, "Now: Workhorse brakes in steps of 0.175 s",
+                        "Next step: its ability (every 3rd stop pays double coins)",
+                        "step 3 opens the head's ability"},
+        DescriptionCase{"Button Buy Train", "LF1O", 3,
+                        "Now: Workhorse brakes in steps of 0.175 s, with its ability",
+                        "Next step: steps of 0.155 s", "the ability stays"}),
+    [](const auto& p) {
+        return testing::caseName(std::string(p.param.button) + " " + p.param.lead + " " +
+                                 std::to_string(p.param.level));
+    });
+
+// A bought step shows at once in what the button says.
+TEST_P(UpgradesTest, APurchaseMovesTheDescriptionsOnAtOnce) {
+    menu.store.setInt("Forest", 2);
+    menu.store.setInt("money_all", 5000);
+    openPanel();
+    Object& station = *menu.engine.scene().findAny("Button Buy Station");
+    ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+    EXPECT_EQ(childText(station, "Level Description"), "Now: 3 coins a stop, 15 depot cells");
+    EXPECT_EQ(childText(station, "Description"), "Next step: 4 coins a stop");
+}
+
+// Once its five steps are bought a track stays in the panel, complete, saying what it gives:
+// the panel is never an empty box.
+TEST_P(UpgradesTest, AtTheLastStepEachTrackStaysInThePanelAsComplete) {
+    menu.store.setInt("Forest", 4);
+    menu.store.setInt("LF0Level", 5);
+    menu.store.setInt("money_all", 10000);
+    openPanel();
+    struct Track {
+        const char* button;
+        const char* now;
+    } tracks[] = {{"Button Buy Station", "Now: 5 coins a stop, 15 depot cells"},
+                  {"Button Buy Train", "Now: Bluebell brakes in steps of 0.13 s"}};
+    EXPECT_TRUE(menu.active("Button Buy Station"));
+    EXPECT_FALSE(menu.active("Button Buy Station Complete"));
+    ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+    for (int visit = 0; visit < 2; ++visit) {
+        for (const Track& t : tracks) {
+            SCOPED_TRACE(std::string(t.button) + (visit ? " on the next visit" : ""));
+            EXPECT_FALSE(menu.active(t.button));
+            std::string card = std::string(t.button) + " Complete";
+            ASSERT_TRUE(menu.active(card));
+            Object& shown = *menu.engine.scene().findAny(card);
+            EXPECT_EQ(childText(shown, "Text Price"), "COMPLETE");
+            EXPECT_EQ(childText(shown, "Level Description"), t.now);
+            EXPECT_EQ(childText(shown, "Description"), "All 5 steps bought");
+        }
+        openPanel();
+    }
+    EXPECT_EQ(menu.coins(), 10000 - 4500);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, UpgradesTest, ::testing::Values(30, 60, 144));

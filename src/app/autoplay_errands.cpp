@@ -186,6 +186,10 @@ FrameInput Autoplay::inDepot(Engine& engine) {
     double now = engine.time().time;
     if (!waited(engine, kSceneSettles) || errandStep_ < 0) return {};
     if (now - lastTapAt_ < kLookBeforeTap) return {};
+    // A first visit explains the depot: a newcomer reads it and closes it before anything else.
+    if (Object* ok = engine.scene().findAny("Button Ok (Depot Hint)");
+        ok && ok->activeInHierarchy())
+        if (Object* o = pressableNow(engine, ok)) return tapOn(engine, *o);
     if (errand_.kind != Errand::Kind::Depot) return leaveScene(engine);
     ControllerCellCreateTrain* bought = nullptr;
     ControllerCellCreateTrain* head = nullptr;

@@ -27,12 +27,17 @@ bool ButtonsLevelUpgrades::isTrain() const {
     return object().name == "Button Buy Train";
 }
 
+const ControllerLW* ButtonsLevelUpgrades::lead() const {
+    if (!isTrain() || !MoveTrainScript) return nullptr;
+    ControllerLW* head = MoveTrainScript->leadElement();
+    return head && head->LocomotiveWagon == LW::Locomotive ? head : nullptr;
+}
+
 std::optional<std::string> ButtonsLevelUpgrades::levelKey() const {
     if (isStation()) return std::string(keys::kForest);
-    if (!isTrain() || !MoveTrainScript) return std::nullopt;
-    ControllerLW* lead = MoveTrainScript->leadElement();
-    if (!lead || lead->LocomotiveWagon != LW::Locomotive) return std::nullopt;
-    return brakingLevelKey(lead->ID);
+    const ControllerLW* head = lead();
+    if (!head) return std::nullopt;
+    return brakingLevelKey(head->ID);
 }
 
 int ButtonsLevelUpgrades::level() const {
@@ -52,11 +57,27 @@ void ButtonsLevelUpgrades::start() {
     ErrorMes = engine().scene().findComponent<ErrorsAllScene>();
     childrenButton = directChildRects(object());
     PriceUP();
-    if (atTop()) object().setActive(false);
+    hideWhenComplete();
 }
 
 void ButtonsLevelUpgrades::update() {
-    if (atTop()) object().setActive(false);
+    hideWhenComplete();
+}
+
+void ButtonsLevelUpgrades::hideWhenComplete() {
+    if (!atTop()) return;
+    object().setActive(false);
+    Object* card = CompleteCard.get();
+    if (!card || card->activeSelf()) return;
+    card->setActive(true);
+    if (CompleteDescription && describe) CompleteDescription->text = describe(level(), lead()).now;
+}
+
+void ButtonsLevelUpgrades::describeLevel() {
+    if (!describe) return;
+    UpgradeTexts texts = describe(level(), lead());
+    if (Description) Description->text = texts.next;
+    if (LevelDescription) LevelDescription->text = texts.now;
 }
 
 void ButtonsLevelUpgrades::checkLevel() {
@@ -81,6 +102,7 @@ void ButtonsLevelUpgrades::PriceUP() {
     if (l < kTopLevel && l < static_cast<int>(prices.size()))
         price_upgrade = prices[static_cast<std::size_t>(l)];
     if (textPrice) textPrice->text = std::to_string(price_upgrade);
+    describeLevel();
 }
 
 void ButtonsLevelUpgrades::animationButton(int num) {
@@ -136,6 +158,9 @@ void ButtonsLevelUpgrades::fields(FieldVisitor& v) {
     v.field("MoveTrainScript", MoveTrainScript);
     v.field("textPrice", textPrice);
     v.field("ErrorMes", ErrorMes);
+    v.field("LevelDescription", LevelDescription);
+    v.field("CompleteCard", CompleteCard);
+    v.field("CompleteDescription", CompleteDescription);
     v.field("childrenButton", childrenButton);
     v.field("image", image);
 }

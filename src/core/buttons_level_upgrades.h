@@ -2,6 +2,7 @@
 // upgrades panel. The object's name says which: "Button Buy Station" or "Button Buy Train".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +12,18 @@
 
 namespace rs {
 
+class ControllerLW;
 class ControllerMoney;
 class ErrorsAllScene;
 class Image;
 class MoveTrain;
 class RectTransform;
 class Text;
+
+// What a level gives, and what the step after it adds, in the player's words.
+struct UpgradeTexts {
+    std::string now, next;
+};
 
 class ButtonsLevelUpgrades : public ComponentOf<ButtonsLevelUpgrades> {
 public:
@@ -42,6 +49,14 @@ public:
     Ref<MoveTrain> MoveTrainScript;
     Ref<Text> textPrice;
     Ref<ErrorsAllScene> ErrorMes;
+    // The two descriptions, filled from `describe` (set by the scene; the lead is none for the
+    // station): Description says what the next step gives, LevelDescription what the level has.
+    std::function<UpgradeTexts(int level, const ControllerLW* lead)> describe;
+    Ref<Text> LevelDescription;
+    // Shown in the button's place once the last step is bought, with what the top level gives:
+    // a button that only hid would leave the panel an empty box.
+    Ref<Object> CompleteCard;
+    Ref<Text> CompleteDescription;
 
     void start() override;
     void update() override;
@@ -62,6 +77,10 @@ private:
     std::optional<std::string> levelKey() const;
     int level() const;
     bool atTop() const;
+    // The locomotive at the head of the menu's train; none for the station.
+    const ControllerLW* lead() const;
+    void describeLevel();
+    void hideWhenComplete();
 
     std::vector<Ref<RectTransform>> childrenButton;
     Ref<Image> image;

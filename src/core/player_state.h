@@ -26,6 +26,8 @@ inline constexpr std::string_view kLocomotive = "Locomotive";
 inline constexpr std::string_view kWagon1 = "Wagon_1";
 inline constexpr std::string_view kWagon2 = "Wagon_2";
 inline constexpr std::string_view kSaveLocomotive = "SaveLocomotive";
+// "Seen" once the player has closed the depot's first-visit hint.
+inline constexpr std::string_view kDepotHint = "DepotHint";
 }  // namespace keys
 
 // The highest station upgrade ("Forest") and braking upgrade a save can hold.

@@ -2,7 +2,6 @@
 #include "run/move_map.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "core/player_state.h"
@@ -37,18 +36,16 @@ void MoveMap::start() {
     speed = maxSpeed;
 }
 
-namespace {
-constexpr float kBrakingSteps[] = {0.215f, 0.2f, 0.175f, 0.175f, 0.155f, 0.13f};
-}
-
 float MoveMap::brakingStepAt(int level) {
-    return kBrakingSteps[std::clamp(level, 0, 5)];
+    // Levels 2 and 3 brake alike.
+    static constexpr float kTimes[] = {0.215f, 0.2f, 0.175f, 0.175f, 0.155f, 0.13f};
+    return kTimes[std::clamp(level, 0, kMaxBrakingLevel)];
 }
 
 void MoveMap::setTimeStopFromLevel(int level) {
-    // Levels 2 and 3 brake alike; level 5 has no log line; anything else keeps the scene's value.
-    if (level < 0 || level > 5) return;
-    time_Stop = kBrakingSteps[level];
+    // Level 5 has no log line; anything else keeps the scene's value.
+    if (level < 0 || level > kMaxBrakingLevel) return;
+    time_Stop = brakingStepAt(level);
     brakingLevel = level;
     if (level < 5) engine().log().info("Level speed stop " + std::to_string(level));
 }

@@ -31,7 +31,9 @@ Object& frame(Engine& engine, Scene& scene, const char* title, Vec3 cameraAt, bo
     rect->anchorMax = {1, 1};
     rect->offsetMin = {0, -kBannerHeight};
     rect->offsetMax = {0, 0};
-    text(ui, "Title", title, {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite);
+    // Beside the way back, leaving the right of the banner to the coins.
+    text(ui, "Title", title, {0, 1}, {365, -110}, {310, 160}, 84, palette::kWhite,
+         TextAlign::MiddleLeft);
     Object& back = image(ui, "Button Back", {0, 1}, {110, -110}, {150, 150}, kBack, "arrow-left");
     auto& leave = back.addComponent<Controler_Buttons_In_Android>();
     leave.Sound = pressSound(engine);

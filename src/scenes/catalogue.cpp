@@ -50,10 +50,10 @@ struct ShopTerms {
 };
 
 constexpr ShopTerms kShopTerms[] = {
-    {"LF0", "LF0B", "A little steam engine for the passenger line.", 0, 400, 0},
-    {"LF1", "LF1O", "Diesel hauler. Upgraded, it pays double every 3rd stop.", 450, 560, 2},
-    {"LF2", "LF2R", "Fast electric. Upgraded, 6 good stops pay double.", 2000, 2500, 7},
-    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 good stops pay double.", 5000, 6000, 12},
+    {"LF0", "LF0B", "A little steam engine for passengers.", 0, 400, 0},
+    {"LF1", "LF1O", "Diesel. Upgraded, every 3rd stop pays double.", 450, 560, 2},
+    {"LF2", "LF2R", "Electric. Upgraded, 6 good stops pay double.", 2000, 2500, 7},
+    {"LF3", "LF3B", "Heavy diesel. Upgraded, 6 stops pay double.", 5000, 6000, 12},
     {"WF0", "WF0", "The coach every train starts with.", 0, 150, 0},
     {"WF1", "WF1R", "A closed van for goods of every kind.", 250, 300, 0},
     {"WF2", "WF2G", "Carries oil along the line.", 700, 850, 4},
@@ -167,8 +167,8 @@ const std::vector<CoinOffer>& shopCoinOffers() {
 // Only the meadow line runs today; the others are shown with their future price and level.
 const std::vector<MapOffer>& shopMaps() {
     static const std::vector<MapOffer> maps = {
-        {"MapMeadow", "Meadow Line", "Fields, woods and little stations.", 0, 0},
-        {"MapMountain", "Mountain Pass", "Tunnels and viaducts. Coming soon.", 3000, 8},
+        {"MapMeadow", "Meadow Line", "Fields, woods and little stations.", 0, 0, true},
+        {"MapMountain", "Mountain Pass", "Tunnels and viaducts. Coming soon.", 3000, 8, false},
     };
     return maps;
 }

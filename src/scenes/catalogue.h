@@ -81,6 +81,7 @@ struct MapOffer {
     std::string description;
     int price = 0;  // shown, never charged: maps are not sold yet
     int levelNeeded = 0;
+    bool owned = false;  // the line runs on it already
 };
 const std::vector<CoinOffer>& shopCoinOffers();
 const std::vector<MapOffer>& shopMaps();

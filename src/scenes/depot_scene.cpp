@@ -2,6 +2,7 @@
 // owned copy as a cell in the scrolling grid below, and a middle zone where a selected cell
 // grows and shows its colours and ability.
 #include "core/game_manager.h"
+#include "depot/button_ok_depot_hint.h"
 #include "depot/buttons_create_new_train.h"
 #include "depot/cell_ready_train.h"
 #include "depot/check_input_exit.h"
@@ -20,6 +21,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/sound_templates.h"
+#include "ui/panel_pop_in.h"
 
 namespace rs {
 
@@ -35,6 +37,8 @@ constexpr Color kShade{0.04f, 0.05f, 0.09f, 0.72f};
 constexpr Color kAbility{1.0f, 0.84f, 0.2f, 1};
 constexpr Color kBack{0.85f, 0.3f, 0.25f, 1};
 constexpr Color kBackHover{0.95f, 0.45f, 0.38f, 1};
+constexpr Color kHintCard{0.1f, 0.13f, 0.22f, 0.97f};
+constexpr Color kHintOk{0.3f, 0.75f, 0.35f, 1};
 
 // The layout, in canvas units of the 1080 x 1920 phone screen.
 constexpr float kTrainPanelHeight = 420;  // below the banner: the three ready slots
@@ -54,9 +58,9 @@ struct SlotRow {
 };
 // Slot 1 takes only locomotives; slots 2 and 3 take wagons, and locomotives too.
 constexpr SlotRow kSlots[] = {
-    {"Locomotive", "LOCOMOTIVE", Kind::Locomotive, Kind::Locomotive},
-    {"Wagon_1", "WAGON OR\nLOCOMOTIVE", Kind::Wagon, Kind::Locomotive},
-    {"Wagon_2", "WAGON OR\nLOCOMOTIVE", Kind::Wagon, Kind::Locomotive},
+    {"Locomotive", "LOCO-\nMOTIVE", Kind::Locomotive, Kind::Locomotive},
+    {"Wagon_1", "WAGON OR\nLOCO-\nMOTIVE", Kind::Wagon, Kind::Locomotive},
+    {"Wagon_2", "WAGON OR\nLOCO-\nMOTIVE", Kind::Wagon, Kind::Locomotive},
 };
 
 struct DepotParts {
@@ -98,13 +102,14 @@ void trainPanel(Engine& engine, Object& ui, DepotParts& parts) {
     Object& panel = image(ui, "Train Panel", {0.5f, 1}, {0, -kBannerHeight - kTrainPanelHeight / 2},
                           {1080, kTrainPanelHeight}, kTrainPanel, "");
     // It takes the taps on its area, so nothing of the grid passing under it can be tapped.
-    noTaps(text(panel, "Text Train", "YOUR TRAIN", {0.5f, 1}, {0, -42}, {1000, 70}, 44, kHint));
+    noTaps(text(panel, "Text Train", "YOUR TRAIN", {0.5f, 1}, {0, -42}, {1000, 70}, kSmallestText,
+                kHint));
     for (int i = 0; i < 3; ++i) {
         const SlotRow& row = kSlots[i];
         float x = (static_cast<float>(i) - 1) * kColumnStep;
         Object& slot = image(panel, row.name, {0.5f, 0.5f}, {x, -30}, kCellSize, kSlot, "panel");
-        Object& hint =
-            text(slot, "Text Accessibility", row.hint, {0.5f, 0.5f}, {0, 0}, {300, 200}, 38, kHint);
+        Object& hint = text(slot, "Text Accessibility", row.hint, {0.5f, 0.5f}, {0, 0}, {300, 200},
+                            kSmallestText, kHint);
         auto& ready = slot.addComponent<CellReadyTrain>();
         ready.LocomotiveWagon = {row.first, row.second};
         ready.TextAccessibility = hint;
@@ -129,8 +134,10 @@ void functions(Engine& engine, Object& cell) {
         b.setActive(false);
         manage.colorsObjs.push_back(b);
     }
-    Object& ability = text(panel, "Text Ability", "ABILITY OPENS AT BRAKING LEVEL 3", {0.5f, 0.5f},
-                           {0, -250}, {330, 50}, 17, kAbility);
+    // Read on the selected cell, which has grown to kSelectedSize.
+    Object& ability =
+        text(panel, "Text Ability", "ABILITY OPENS AT BRAKING LEVEL 3", {0.5f, 0.5f}, {0, -252},
+             {330, 60}, kSmallestText / ControllerCellCreateTrain::kSelectedSize, kAbility);
     ability.setActive(false);
     manage.AbilityText = ability.getComponent<Text>();
     manage.abilities.push_back(ability);
@@ -208,6 +215,32 @@ void backButton(Engine& engine, Object& ui) {
     hover.material_2 = kBackHover;
 }
 
+// What the depot does, on the first visit: over everything under the banner, taking every tap
+// there until its OK. The way back above it still works.
+void firstVisitHint(Engine& engine, Object& ui) {
+    static constexpr const char* kHow =
+        "Tap a locomotive or wagon below to pick it up. Then tap an empty place of the train to "
+        "put it there (the first place takes only a locomotive), tap a car of the train to swap "
+        "the two, or tap anywhere else to put it back.\n\n"
+        "The coloured dots under a car you picked up repaint it.\n\n"
+        "The padlocked cells open at station step 3, in the menu's Upgrades.\n\n"
+        "The train is saved when you leave, if all three places are filled.";
+    Object& hint = image(ui, "Depot Hint", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, kShade, "");
+    hint.getComponent<RectTransform>()->stretch({0, 0}, {0, -kBannerHeight});
+    Object& card = image(hint, "Card", {0.5f, 0.5f}, {0, 0}, {1000, 1660}, kHintCard, "panel");
+    card.addComponent<PanelPopIn>();
+    noTaps(text(card, "Text Title", "Your depot", {0.5f, 1}, {0, -90}, {900, 110}, 76,
+                palette::kGold));
+    noTaps(text(card, "Text Hint", kHow, {0.5f, 0.5f}, {0, 40}, {900, 1230}, kSmallestText,
+                palette::kWhite, TextAlign::MiddleLeft));
+    Object& b =
+        button(card, "Button Ok (Depot Hint)", "OK", {0.5f, 0}, {0, 120}, {420, 150}, kHintOk, 70);
+    auto& ok = b.addComponent<ButtonOkDepotHint>();
+    ok.SoundObj = pressSound(engine);
+    ok.DefaultSprite = ok.InputSprite = "round";
+    ok.Hint = hint;
+}
+
 }  // namespace
 
 void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
@@ -232,6 +265,7 @@ void buildDepotScene(Engine& engine, Scene& scene, const GameConfig&) {
     for (int i = 0; i < kCellCount; ++i) cells.push_back(&depotCell(engine, parts, i));
     catalogue(engine, scene, parts, cells);
 
+    firstVisitHint(engine, ui);
     noTaps(image(ui, "Banner", {0.5f, 1}, {0, -kBannerHeight / 2}, {1080, kBannerHeight},
                  palette::kBanner, ""));
     noTaps(text(ui, "Title", "Depot", {0.5f, 1}, {0, -110}, {700, 160}, 90, palette::kWhite));

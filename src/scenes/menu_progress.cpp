@@ -30,6 +30,8 @@ constexpr Color kOk{0.3f, 0.75f, 0.35f, 1};
 constexpr Color kBar{0.08f, 0.1f, 0.16f, 0.8f};
 constexpr Color kUpgrade{0.2f, 0.45f, 0.8f, 1};
 constexpr Color kStepOpen{1, 1, 1, 0.25f};
+constexpr Color kComplete{0.16f, 0.36f, 0.3f, 1};
+constexpr Color kNextStep{1.0f, 0.93f, 0.62f, 1};
 constexpr Color kIcon{0.55f, 0.85f, 1.0f, 1};
 
 // A rectangle spanning the share `from`..`to` of its parent, with no offsets: the press feedback
@@ -65,21 +67,22 @@ Object& iconTemplate(Engine& engine) {
     return icon;
 }
 
-// The player's level in a circle, "points/needed" and the bar, between the leaderboard button
-// and the coins.
+// A strip across the screen under the coins: "LEVEL", the player's level in a circle, the bar
+// and "points/needed".
 ExperienceController& levelDisplay(Engine& engine, Object& ui) {
-    Object& display = image(ui, "Level Display", {0, 1}, {450, -90}, {400, 120}, kBar, "round");
-    display.getComponent<Image>()->raycastTarget = false;
-    Object& badge =
-        image(display, "Level Badge", {0, 0.5f}, {60, 0}, {100, 100}, palette::kGold, "circle");
-    badge.getComponent<Image>()->raycastTarget = false;
+    Object& display =
+        noTaps(image(ui, "Level Display", {0.5f, 1}, {0, -215}, {1020, 110}, kBar, "round"));
+    noTaps(text(display, "Text Level Caption", "LEVEL", {0, 0.5f}, {125, 0}, {210, 100},
+                kSmallestText, palette::kWhite, TextAlign::MiddleLeft));
+    Object& badge = noTaps(
+        image(display, "Level Badge", {0, 0.5f}, {290, 0}, {100, 100}, palette::kGold, "circle"));
     Object& level =
         text(badge, "Text Level Player", "0", kCentre, {0, 0}, {100, 100}, 56, palette::kInk);
-    Object& points = text(display, "Text Experience", "0/80", {0, 0.5f}, {250, 20}, {260, 56}, 38,
-                          palette::kWhite);
-    Object& bar = image(display, "Line Level", {0, 0.5f}, {250, -28}, {250, 24}, kBar, "round");
-    bar.getComponent<Image>()->raycastTarget = false;
+    Object& bar =
+        noTaps(image(display, "Line Level", {0, 0.5f}, {532, 0}, {345, 28}, kBar, "round"));
     auto& scrollbar = bar.addComponent<Scrollbar>();
+    Object& points = text(display, "Text Experience", "0/80", {1, 0.5f}, {-160, 0}, {290, 100},
+                          kSmallestText, palette::kWhite, TextAlign::MiddleRight);
 
     // The icons spring up around the middle of the screen, where the train waits.
     Object& controllerObject = panel(ui, "Experience Controller", kCentre, {0, 0}, {10, 10});
@@ -139,10 +142,10 @@ void dailyPanel(Engine& engine, Scene& scene, const MenuParts& parts, Activation
             .getComponent<Image>();
     manage.image->raycastTarget = false;
     manage.coinsText =
-        text(p.card, "Text Coins", "", kCentre, {0, -80}, {780, 90}, 64, palette::kGold)
+        text(p.card, "Text Coins", "", kCentre, {0, -65}, {780, 90}, 64, palette::kGold)
             .getComponent<Text>();
     manage.descriptionText = text(p.card, "Text Daily Description", "", kCentre, {0, -180},
-                                  {780, 100}, 44, palette::kWhite)
+                                  {780, 140}, kSmallestText, palette::kWhite)
                                  .getComponent<Text>();
     manage.ControllerMoneyScript = money;
     okButton<ButtonOkDailyReward>(engine, p.card, "Button Ok (Daily Reward)", p.root.name,
@@ -169,7 +172,7 @@ ManagePlayerLevels& newLevelPanel(Engine& engine, Scene& scene, const MenuParts&
     gift.getComponent<Image>()->raycastTarget = false;
     levels.GIFTImage = gift.getComponent<Image>();
     levels.DescriptionText = text(p.card, "Text Level Description", "", kCentre, {0, -120},
-                                  {780, 220}, 46, palette::kWhite)
+                                  {780, 220}, kSmallestText, palette::kWhite)
                                  .getComponent<Text>();
     levels.SoundNewLevel = oneShotSoundTemplate(engine, ClipId::LevelUp);
     levels.ControllerMoneyScript = money;
@@ -180,38 +183,92 @@ ManagePlayerLevels& newLevelPanel(Engine& engine, Scene& scene, const MenuParts&
     return levels;
 }
 
+// One track of upgrades as the panel shows it: its name and the price of the next step, what the
+// level gives, what the next step adds, and the five steps.
+struct TrackLayout {
+    Object& root;
+    Text& price;
+    Text& now;
+    Text& next;
+    std::vector<Ref<Image>> steps;
+};
+
+TrackLayout trackLayout(Object& place, const std::string& name, const std::string& caption,
+                        Vec2 from, Vec2 to, Color color) {
+    Object& b = share(place, name, from, to);
+    b.addComponent<Image>().color = color;
+    b.getComponent<Image>()->sprite = "round";
+    auto left = [](Text& t) -> Text& {
+        t.alignment = TextAlign::MiddleLeft;
+        return t;
+    };
+    left(label(share(b, "Text Name", {0.04f, 0.82f}, {0.6f, 0.98f}), caption, 58));
+    Text& price =
+        label(share(b, "Text Price", {0.6f, 0.8f}, {0.96f, 0.98f}), "", 64, palette::kGold);
+    price.alignment = TextAlign::MiddleRight;
+    Text& now = left(
+        label(share(b, "Level Description", {0.04f, 0.56f}, {0.96f, 0.8f}), "", kSmallestText));
+    Text& next = left(label(share(b, "Description", {0.04f, 0.18f}, {0.96f, 0.56f}), "",
+                            kSmallestText, kNextStep));
+    TrackLayout track{b, price, now, next, {}};
+    for (int i = 0; i < progression::kUpgradeSteps; ++i) {
+        float x = 0.04f + 0.115f * static_cast<float>(i);
+        Object& step = share(b, "Level " + std::to_string(i + 1), {x, 0.03f}, {x + 0.1f, 0.15f});
+        auto& img = step.addComponent<Image>();
+        img.color = kStepOpen;
+        img.sprite = "round";
+        img.raycastTarget = false;
+        track.steps.emplace_back(img);
+    }
+    return track;
+}
+
+// In the button's place once its five steps are bought: the track with every step done.
+TrackLayout completeCard(Object& place, const std::string& name, const std::string& caption,
+                         Vec2 from, Vec2 to) {
+    TrackLayout card = trackLayout(place, name + " Complete", caption, from, to, kComplete);
+    card.root.getComponent<Image>()->raycastTarget = false;
+    card.price.text = "COMPLETE";
+    card.price.fontSize = kSmallestText;
+    card.next.text = "All " + std::to_string(progression::kUpgradeSteps) + " steps bought";
+    for (const Ref<Image>& step : card.steps) {
+        step->sprite = "check";
+        step->color = palette::kGold;
+    }
+    card.root.setActive(false);
+    return card;
+}
+
 void upgradeButton(Engine& engine, Object& place, const std::string& name,
                    const std::string& caption, Vec2 from, Vec2 to, ControllerMoney* money) {
-    Object& b = share(place, name, from, to);
-    b.addComponent<Image>().color = kUpgrade;
-    b.getComponent<Image>()->sprite = "round";
-    auto& upgrade = b.addComponent<ButtonsLevelUpgrades>();
+    TrackLayout card = completeCard(place, name, caption, from, to);
+    TrackLayout track = trackLayout(place, name, caption, from, to, kUpgrade);
+    auto& upgrade = track.root.addComponent<ButtonsLevelUpgrades>();
     upgrade.DefaultSprite = upgrade.InputSprite = "round";
     upgrade.NewLevel = "check";
     upgrade.NewLevelColor = palette::kGold;
     upgrade.prices.assign(progression::kUpgradePrices.begin(), progression::kUpgradePrices.end());
     upgrade.Sound = kit::pressSound(engine);
     upgrade.ControllerMoneyScript = money;
-    label(share(b, "Text Name", {0.04f, 0.58f}, {0.62f, 0.95f}), caption, 58);
-    upgrade.Description = label(share(b, "Description", {0.04f, 0.36f}, {0.62f, 0.58f}), "", 34);
-    for (int i = 0; i < progression::kUpgradeSteps; ++i) {
-        float x = 0.04f + 0.115f * static_cast<float>(i);
-        Object& step = share(b, "Level " + std::to_string(i + 1), {x, 0.08f}, {x + 0.1f, 0.32f});
-        auto& img = step.addComponent<Image>();
-        img.color = kStepOpen;
-        img.sprite = "round";
-        img.raycastTarget = false;
-        upgrade.imagesLevel.emplace_back(img);
-    }
-    upgrade.textPrice =
-        label(share(b, "Text Price", {0.64f, 0.15f}, {0.96f, 0.85f}), "", 64, palette::kGold);
+    upgrade.imagesLevel = track.steps;
+    upgrade.textPrice = track.price;
+    upgrade.Description = track.next;
+    upgrade.LevelDescription = track.now;
+    upgrade.CompleteCard = card.root;
+    upgrade.CompleteDescription = card.now;
+    if (name == "Button Buy Station")
+        upgrade.describe = [](int level, const ControllerLW*) {
+            return progression::stationUpgrade(level);
+        };
+    else
+        upgrade.describe = progression::locomotiveUpgrade;
 }
 
 void upgradeButtons(Engine& engine, const MenuParts& parts, ControllerMoney* money) {
     Object* place = parts.upgrades.findChild("Upgrade Buttons");
     if (!place) return;
-    upgradeButton(engine, *place, "Button Buy Station", "Station", {0, 0.52f}, {1, 1}, money);
-    upgradeButton(engine, *place, "Button Buy Train", "Locomotive", {0, 0}, {1, 0.48f}, money);
+    upgradeButton(engine, *place, "Button Buy Station", "Station", {0, 0.51f}, {1, 1}, money);
+    upgradeButton(engine, *place, "Button Buy Train", "Locomotive", {0, 0}, {1, 0.49f}, money);
 }
 
 }  // namespace

@@ -49,13 +49,7 @@ void addServices(Scene& scene, const GameConfig& config) {
 
 void addWallet(Object& ui, Scene& scene) {
     auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
-    Object& panel = image(ui, "Coins Panel", {1, 1}, {-220, -90}, {380, 120}, kShade);
-    panel.getComponent<Image>()->raycastTarget = false;
-    Object& icon = image(ui, "Coin Icon", {1, 1}, {-360, -90}, {80, 80}, palette::kGold, "circle");
-    icon.getComponent<Image>()->raycastTarget = false;
-    Object& balance = text(ui, "Text Money", "", {1, 1}, {-180, -90}, {260, 110}, 56,
-                           palette::kWhite, TextAlign::MiddleLeft);
-    money.text_Money = balance.getComponent<Text>();
+    money.text_Money = coinBalance(ui, -30, 90, {.shade = kShade}).getComponent<Text>();
 }
 
 Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
@@ -69,7 +63,7 @@ Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
     soundSwitch.Sound = pressSound(engine);
     soundSwitch.Tick = tick;
     Object& policy = button(panel, "Button Policy", "Privacy policy", kCentre, {0, -150},
-                            {560, 130}, kShade, 46);
+                            {560, 130}, kShade, kSmallestText);
     auto& policyButton = policy.addComponent<ControllerButonsSettings>();
     policyButton.Sound = pressSound(engine);
     policyButton.DefaultButton = "round";
@@ -81,19 +75,20 @@ Object& settingsPanel(Engine& engine, Object& ui, const GameConfig& config) {
     return panel;
 }
 
+// Between the title and the buttons below, which it leaves in view.
 Object& upgradesPanel(Object& ui) {
-    Object& panel = image(ui, "Panel Upgrades", kCentre, {0, 150}, {820, 700}, kPanel, "panel");
-    text(panel, "Text Upgrades", "Upgrades", {0.5f, 1}, {0, -90}, {700, 100}, 64, palette::kWhite);
+    Object& panel = image(ui, "Panel Upgrades", kCentre, {0, -80}, {1000, 1190}, kPanel, "panel");
+    text(panel, "Text Upgrades", "Upgrades", {0.5f, 1}, {0, -65}, {700, 100}, 64, palette::kWhite);
     // The station and locomotive upgrade buttons take this place.
     panel.createChild("Upgrade Buttons")
         .addComponent<RectTransform>()
-        .stretch({40, 40}, {-40, -180});
+        .stretch({30, 30}, {-30, -130});
     return panel;
 }
 
 // Below the title, over no button: says what happened to the save when something did.
 void addSaveNotice(Object& ui) {
-    Object& notice = image(ui, "Save Notice", {0.5f, 1}, {0, -620}, {1000, 380}, kPanel, "panel");
+    Object& notice = image(ui, "Save Notice", {0.5f, 1}, {0, -660}, {1000, 380}, kPanel, "panel");
     Object& message =
         text(notice, "Save Notice Text", "", kCentre, {0, 0}, {940, 340}, 36, palette::kWhite);
     notice.addComponent<SaveNotice>().message = message.getComponent<Text>();
@@ -112,8 +107,9 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
     addMenuScenery(engine, scene);
 
     Object& ui = canvas(scene, "Canvas Menu");
+    // Under the two rows at the top: the coins and the best scores, then the player's level.
     Object& title =
-        text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -300}, {1000, 200}, 130, palette::kWhite);
+        text(ui, "Title", "RAILSTOP", {0.5f, 1}, {0, -370}, {1000, 200}, 130, palette::kWhite);
     title.getComponent<Text>()->raycastTarget = false;
     slideIntoPlace(title, scenery_tuning::kTitleBelow, scenery_tuning::kTitleStep);
     addWallet(ui, scene);
@@ -144,8 +140,8 @@ void buildMenuScene(Engine& engine, Scene& scene, const GameConfig& config) {
         butons.PanelUpgrades = upgrades;
         butons.ButtonPlay = play;
     }
-    Object& board =
-        button(ui, "Button Leaderboard", "Top", {0, 1}, {130, -90}, {200, 110}, kButton, 48);
+    Object& board = button(ui, "Button Leaderboard", "Best scores", {0, 1}, {235, -90}, {410, 110},
+                           kButton, kSmallestText);
     mainButton(engine, board);
     auto& playButton = mainButton(engine, play);
     playButton.PanelSettings = settings;

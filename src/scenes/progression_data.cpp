@@ -32,9 +32,15 @@
 //   from daily rewards (a week of them is 2450).
 #include "scenes/progression_data.h"
 
+#include <cctype>
+#include <charconv>
 #include <string>
 
+#include "run/controller_lw.h"
+#include "run/controller_platform.h"
+#include "run/move_map.h"
 #include "scenes/catalogue.h"
+#include "scenes/depot_catalogue.h"
 
 namespace rs::progression {
 
@@ -131,7 +137,73 @@ std::vector<int> buildExperience() {
     return needed;
 }
 
+// The station's pay and cells, and the braking, come from the tables the run and the upgrade use;
+// a locomotive's ability works from this braking level on.
+constexpr int kAbilityLevel = 3;
+constexpr int kFirstCells = 6;
+
+int cellsAt(int stationLevel) {
+    return stationLevel >= ButtonsLevelUpgrades::kStationLevelForMoreCells
+               ? ButtonsLevelUpgrades::kMoreCells
+               : kFirstCells;
+}
+
+std::string seconds(float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return (error == std::errc{} ? std::string(buffer, end) : std::string("?")) + " s";
+}
+
+std::string coins(int n) {
+    return std::to_string(n) + (n == 1 ? " coin" : " coins");
+}
+
+// The parts of a step, "A and B"; `otherwise` when the step adds nothing.
+std::string nextStep(const std::vector<std::string>& parts, const std::string& otherwise) {
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : " and ") + part;
+    return "Next step: " + (joined.empty() ? otherwise : joined);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+UpgradeTexts stationUpgrade(int level) {
+    int pay = ControllerPlatform::stationPay(level);
+    UpgradeTexts texts;
+    texts.now =
+        "Now: " + coins(pay) + " a stop, " + std::to_string(cellsAt(level)) + " depot cells";
+    if (level >= kUpgradeSteps) return texts;
+    std::vector<std::string> parts;
+    if (int more = ControllerPlatform::stationPay(level + 1); more > pay)
+        parts.push_back(coins(more) + " a stop");
+    if (int cells = cellsAt(level + 1); cells > cellsAt(level))
+        parts.push_back(std::to_string(cells) + " depot cells");
+    texts.next = nextStep(parts, "the same pay");
+    return texts;
+}
+
+UpgradeTexts locomotiveUpgrade(int level, const ControllerLW* lead) {
+    const ModelEntry* model = lead ? findModel(lead->ID) : nullptr;
+    std::string name = model ? model->name : "The locomotive";
+    std::string ability = model ? abilityDescription(model->ability) : "";
+    float step = MoveMap::brakingStepAt(level);
+    UpgradeTexts texts;
+    texts.now = "Now: " + name + " brakes in steps of " + seconds(step);
+    if (!ability.empty() && level >= kAbilityLevel) texts.now += ", with its ability";
+    if (level >= kUpgradeSteps) return texts;
+    std::vector<std::string> parts;
+    if (float shorter = MoveMap::brakingStepAt(level + 1); shorter < step)
+        parts.push_back("steps of " + seconds(shorter));
+    if (!ability.empty() && level + 1 == kAbilityLevel)
+        parts.push_back("its ability (" + lowerCase(ability) + ")");
+    texts.next = nextStep(parts, "the same braking (" + name + " has no ability)");
+    return texts;
+}
 
 const std::vector<int>& experienceGetLevel() {
     static const std::vector<int> table = buildExperience();

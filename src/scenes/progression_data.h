@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "core/buttons_level_upgrades.h"
 #include "core/reward_records.h"
 
 namespace rs::progression {
@@ -28,5 +29,10 @@ const std::array<DailyRewardEntry, 7>& dailyRewards();
 // Price of the next station or locomotive step, by the current level 0 to 4; level 5 is the top.
 inline constexpr int kUpgradeSteps = 5;
 inline constexpr std::array<int, kUpgradeSteps> kUpgradePrices = {500, 1000, 2500, 3000, 4500};
+
+// What a station level and a locomotive's braking level give, and what the next step adds, in
+// the numbers the run uses. `lead` is the locomotive at the head of the train.
+UpgradeTexts stationUpgrade(int level);
+UpgradeTexts locomotiveUpgrade(int level, const ControllerLW* lead);
 
 }  // namespace rs::progression

@@ -73,10 +73,8 @@ Object& scoreBoard(Object& ui, Scene& scene) {
 Object& wallet(Engine& engine, Object& ui, Scene& scene, DorVorn& tapArea) {
     Object& holder = scene.create("Controller Money");
     auto& money = holder.addComponent<ControllerMoney>();
-    decor(ui, "Coins Panel", kTopRight, {-220, -90}, {380, 120}, kPanel);
-    decor(ui, "Coin Icon", kTopRight, {-360, -90}, {80, 80}, palette::kGold, "circle");
-    Object& balance = text(ui, "Text Money", "", kTopRight, {-180, -90}, {260, 110}, 56,
-                           palette::kWhite, TextAlign::MiddleLeft);
+    // Beside the score panel, which ends 470 from the left.
+    Object& balance = coinBalance(ui, -30, 90, {.fontSize = 52, .shade = kPanel});
     Vec2 floatFrom{-180, -200};
     Object& change = text(ui, "Text Money Change", "", kTopRight, floatFrom, {260, 90}, 52,
                           ControllerMoney::kPlusColor, TextAlign::MiddleLeft);

@@ -85,6 +85,28 @@ Object& button(Object& parent, std::string name, std::string caption, Vec2 ancho
     return o;
 }
 
+float balanceWidth(float fontSize) {
+    constexpr float kWidestEms = 8.6f;
+    return fontSize * kWidestEms;
+}
+
+Object& coinBalance(Object& ui, float right, float y, const BalanceLook& look) {
+    constexpr float kGap = 10, kCoin = 80, kMargin = 15, kHeight = 120;
+    const Vec2 topRight{1, 1};
+    float width = balanceWidth(look.fontSize);
+    float textLeft = right - kGap - width;
+    float coinLeft = textLeft - kGap - kCoin;
+    if (look.shade.a > 0) {
+        float left = coinLeft - kMargin;
+        noTaps(image(ui, "Coins Panel", topRight, {(left + right) / 2, -y}, {right - left, kHeight},
+                     look.shade));
+    }
+    noTaps(image(ui, "Coin Icon", topRight, {coinLeft + kCoin / 2, -y}, {kCoin, kCoin},
+                 palette::kGold, look.coinSprite));
+    return text(ui, "Text Money", "", topRight, {textLeft + width / 2, -y}, {width, kHeight - 10},
+                look.fontSize, look.color, TextAlign::MiddleLeft);
+}
+
 void addFade(Object& camera) {
     camera.addComponent<TransitionBetweenScenes>();
 }

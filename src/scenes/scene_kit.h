@@ -52,6 +52,26 @@ Object& text(Object& parent, std::string name, std::string content, Vec2 anchor,
 Object& button(Object& parent, std::string name, std::string caption, Vec2 anchor, Vec2 position,
                Vec2 size, Color color, float fontSize = 56, Color captionColor = palette::kWhite);
 
+// The smallest text of the game's screens, in canvas units: about 8.8 pt on a phone whose 1080
+// units span 67 mm. Its x-height then subtends 0.2 degrees at 50 cm, the size from which reading
+// speed no longer grows, so it reads with the phone held at arm's length.
+inline constexpr float kSmallestText = 50;
+
+// The coin balance at the top right: a coin (on a shade when `shade` is seen) and the balance
+// beside it, wide enough for the wallet's largest value on one line at any window size. Its
+// right edge stands `right` from the screen's, its middle `y` below the top. Returns the text.
+struct BalanceLook {
+    float fontSize = 56;
+    Color color = palette::kWhite;
+    std::string coinSprite = "circle";
+    Color shade{0, 0, 0, 0};
+};
+Object& coinBalance(Object& ui, float right, float y, const BalanceLook& look);
+// How wide the balance's text is at `fontSize`: the wallet's largest value, 2147483647, has ten
+// digits of 0.7 em, and small windows round the font up and hint its digits wider by as much as
+// a fifth.
+float balanceWidth(float fontSize);
+
 // A full-screen fade on the scene's camera, and the one-shot press sound every button uses.
 void addFade(Object& camera);
 // First in every scene: the frame pacing and a new player's starting state.

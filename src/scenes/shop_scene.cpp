@@ -40,11 +40,11 @@ const char* kSectionTitles[] = {"Coins", "Maps", "Locomotives", "Wagons"};
 
 // The buy button: its caption and a gloss are the two rectangles that sink when it is pressed.
 Object& buyButton(Engine& engine, Object& cell) {
-    Object& b = image(cell, "Button Buy", {0.5f, 0.5f}, {340, -85}, {260, 110}, kBuy, "round");
+    Object& b = image(cell, "Button Buy", {0.5f, 0.5f}, {355, -98}, {250, 96}, kBuy, "round");
     auto& caption =
-        text(b, "Text Buy", "GET", {0.5f, 0.5f}, {0, 0}, {260, 110}, 52, palette::kWhite);
+        text(b, "Text Buy", "GET", {0.5f, 0.5f}, {0, 0}, {250, 96}, 52, palette::kWhite);
     caption.getComponent<RectTransform>()->stretch();
-    auto& gloss = image(b, "Gloss", {0.5f, 0.5f}, {0, 0}, {260, 110}, {1, 1, 1, 0.12f}, "round");
+    auto& gloss = image(b, "Gloss", {0.5f, 0.5f}, {0, 0}, {250, 96}, {1, 1, 1, 0.12f}, "round");
     gloss.getComponent<RectTransform>()->stretch();
     noTaps(gloss);
     auto& button = b.addComponent<ButtonCell>();
@@ -63,6 +63,8 @@ Object& buyButton(Engine& engine, Object& cell) {
     return b;
 }
 
+// The picture at the left with the count under it; beside it the name, two lines of description
+// and, along the foot, the price and the buy button.
 Object& cellTemplate(Engine& engine) {
     const std::string name = "Cell Shop";
     if (Object* existing = engine.templates().get(name)) return *existing;
@@ -70,18 +72,18 @@ Object& cellTemplate(Engine& engine) {
     cell.addComponent<RectTransform>().place({0.5f, 1}, {0, 0}, kCellSize);
     Object& back = image(cell, "Background", {0.5f, 0.5f}, {0, 0}, {1000, 300}, kCell, "panel");
     back.getComponent<Image>()->raycastTarget = true;  // a drag may start anywhere on a cell
-    noTaps(image(cell, "Icon Frame", {0.5f, 0.5f}, {-345, 0}, {250, 250}, kIconFrame, "round"));
-    Object& icon = noTaps(image(cell, "Icon", {0.5f, 0.5f}, {-345, 10}, {236, 190}, {1, 1, 1, 1}));
-    Object& count = text(cell, "Text Count", "", {0.5f, 0.5f}, {-270, -95}, {120, 60}, 46,
-                         palette::kGold, TextAlign::MiddleRight);
+    noTaps(image(cell, "Icon Frame", {0.5f, 0.5f}, {-390, 25}, {200, 200}, kIconFrame, "round"));
+    Object& icon = noTaps(image(cell, "Icon", {0.5f, 0.5f}, {-390, 33}, {190, 152}, {1, 1, 1, 1}));
+    Object& count = text(cell, "Text Count", "", {0.5f, 0.5f}, {-390, -110}, {200, 70},
+                         kSmallestText, palette::kGold);
     count.setActive(false);  // shown for what can be owned
-    Object& title = text(cell, "Text Name", "", {0.5f, 0.5f}, {140, 100}, {690, 80}, 54,
+    Object& title = text(cell, "Text Name", "", {0.5f, 0.5f}, {105, 105}, {770, 70}, 54,
                          palette::kWhite, TextAlign::MiddleLeft);
-    Object& about = text(cell, "Text Description", "", {0.5f, 0.5f}, {-10, -45}, {390, 170}, 34,
-                         kDescription, TextAlign::UpperLeft);
-    Object& currency =
-        noTaps(image(cell, "Icon Currency", {0.5f, 0.5f}, {230, 15}, {76, 76}, kCoinGold, "coin"));
-    Object& price = text(cell, "Text Price", "", {0.5f, 0.5f}, {380, 15}, {210, 90}, 52,
+    Object& about = text(cell, "Text Description", "", {0.5f, 0.5f}, {105, 13}, {770, 118},
+                         kSmallestText, kDescription, TextAlign::MiddleLeft);
+    Object& currency = noTaps(
+        image(cell, "Icon Currency", {0.5f, 0.5f}, {-240, -98}, {70, 70}, kCoinGold, "coin"));
+    Object& price = text(cell, "Text Price", "", {0.5f, 0.5f}, {-35, -98}, {320, 90}, 52,
                          palette::kGold, TextAlign::MiddleLeft);
     Object& buy = buyButton(engine, cell);
 
@@ -148,6 +150,7 @@ void fillCatalogue(ControllerCells& cells) {
         c.priceOne = c.priceTwo = static_cast<float>(m.price);
         c.ID_product = m.id;
         c.level = m.levelNeeded;
+        c.owned = m.owned;
         c.product_Type = Type::Maps;
         cells.cell_maps.push_back(c);
     }
@@ -158,9 +161,9 @@ void fillCatalogue(ControllerCells& cells) {
 
 void addBalance(Object& ui, Scene& scene) {
     auto& money = scene.create("Controller Money").addComponent<ControllerMoney>();
-    noTaps(image(ui, "Coin Icon", {1, 1}, {-330, -110}, {80, 80}, kCoinGold, "coin"));
-    money.text_Money = text(ui, "Text Money", "", {1, 1}, {-160, -110}, {240, 120}, 60,
-                            palette::kGold, TextAlign::MiddleLeft)
+    // Right of the title, which stands left in the banner.
+    money.text_Money = coinBalance(ui, -20, kBannerHeight / 2,
+                                   {.fontSize = 50, .color = palette::kGold, .coinSprite = "coin"})
                            .getComponent<Text>();
 }
 

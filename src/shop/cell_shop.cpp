@@ -55,10 +55,20 @@ void CellShop::ChangeCoinsSprite(const std::string& sprite) {
     if (ImageCoin_or_dollars) ImageCoin_or_dollars->sprite = sprite;
 }
 
+bool CellShop::soldOut() const {
+    if (ownedAlready) return true;
+    return productType == product_type::Wagon_Locomotive &&
+           shopOwnedCount(engine().store(), ID_product) == 2;
+}
+
 void CellShop::ChangePrice(float value) {
     if (!price) return;
     price->text = locked() ? "CLOSE" : priceText(value);
     if (value == 0) price->text = "FREE";
+    // A price there would read as an offer: what is owned says so, what is maxed says nothing.
+    if (!soldOut()) return;
+    price->text = ownedAlready ? "OWNED" : "";
+    if (ImageCoin_or_dollars) ImageCoin_or_dollars->object().setActive(false);
 }
 
 void CellShop::Active_Number_locomotives_wagons() {
@@ -107,6 +117,7 @@ void CellShop::fields(FieldVisitor& v) {
     v.field("level", level);
     v.field("PriceProductOne", PriceProductOne);
     v.field("PriceProductTwo", PriceProductTwo);
+    v.field("ownedAlready", ownedAlready);
 }
 
 }  // namespace rs

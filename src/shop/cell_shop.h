@@ -42,6 +42,10 @@ public:
     void setProduct_Type(product_type type) { productType = type; }
     float PriceProductOne = 0;
     float PriceProductTwo = 0;
+    bool ownedAlready = false;  // the entry's `owned`: nothing to pay for
+
+    // Nothing left to buy: a model owned twice, or what the player has already.
+    bool soldOut() const;
 
     // Locked while the player's level is below the entry's.
     bool locked() const;

@@ -27,6 +27,7 @@ void fill(CellShop& cell, const ControllerCells::Cell& entry, const ControllerCe
     cell.setProduct_Type(entry.product_Type);
     cell.PriceProductOne = entry.priceOne;
     cell.PriceProductTwo = entry.priceTwo;
+    cell.ownedAlready = entry.owned;
     cell.ChangePrice(cell.currentPrice());
     if (entry.watchingADS) {
         cell.ChangeCoinsSprite(catalogue.spriteVideo);

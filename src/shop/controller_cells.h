@@ -29,6 +29,7 @@ public:
         std::string ID_product;        // for locomotives and wagons the owned count's key
         int PlusNumCoins = 0;          // a video offer's reward
         int level = 0;                 // the player level that unlocks it
+        bool owned = false;            // the player has it already: a map the line runs on
         product_type product_Type = product_type::Wagon_Locomotive;
     };
 

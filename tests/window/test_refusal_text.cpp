@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ink_bounds.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/glyph_cache.h"
@@ -64,21 +65,11 @@ TEST_F(RefusalTextTest, EveryRefusalKeepsToOneLineInsideItsRectangle) {
             std::vector<DrawText> texts = raised(message, window);
             ASSERT_GT(texts.size(), 1u) << "the text and its rim";
             const DrawText& text = texts.back();
-            std::vector<PlacedGlyph> glyphs;
-            cache->layout(text.text, text.rect, text.pixelSize, text.align, glyphs);
-            ASSERT_FALSE(glyphs.empty());
-            const GlyphCache::Face* face = cache->face(int(std::lround(text.pixelSize)));
-            ASSERT_NE(face, nullptr);
-            float top = glyphs.front().y, bottom = top, left = glyphs.front().x, right = left;
-            for (const PlacedGlyph& g : glyphs) {
-                top = std::min(top, g.y);
-                bottom = std::max(bottom, g.y);
-                left = std::min(left, g.x);
-                right = std::max(right, g.x + float(g.source.w));
-            }
-            EXPECT_LT(bottom - top, float(face->lineSkip)) << "one line";
-            EXPECT_GE(left, text.rect.x);
-            EXPECT_LE(right, text.rect.x + text.rect.w);
+            testing::InkBounds ink = testing::inkOf(*cache, text);
+            ASSERT_TRUE(ink.inked);
+            EXPECT_TRUE(ink.oneLine());
+            EXPECT_GE(ink.left, text.rect.x);
+            EXPECT_LE(ink.right, text.rect.x + text.rect.w);
         }
     }
 }
