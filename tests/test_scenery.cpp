@@ -9,10 +9,13 @@
 
 #include "app/autoplay.h"
 #include "game_fixture.h"
+#include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/material.h"
+#include "platform/mesh.h"
 #include "platform/sky.h"
 #include "platform/ui.h"
+#include "run/check_points.h"
 #include "run/continuation_game.h"
 #include "run/controller_lw.h"
 #include "run_binary.h"
@@ -22,6 +25,8 @@
 #include "scenery/move_train_background.h"
 #include "scenery/scrool_objects.h"
 #include "scenes/catalogue.h"
+#include "scenes/scenery_tuning.h"
+#include "scenes/train_templates.h"
 
 namespace rs {
 namespace {
@@ -39,6 +44,12 @@ public:
         std::vector<Light*> out;
         for (auto& ref : cycle().lanterns)
             if (ref) out.push_back(ref->getComponent<Light>());
+        return out;
+    }
+    std::vector<Object*> named(const std::string& name) {
+        std::vector<Object*> out;
+        for (auto& o : engine.scene().objects())
+            if (o->name == name && !o->pendingRemoval()) out.push_back(o.get());
         return out;
     }
     int backgroundTrains() { return engine.scene().count("Background Train"); }
@@ -351,11 +362,61 @@ TEST(SceneryDrawTest, TheRunAtNightHasADimSunAndLitLanterns) {
     EXPECT_GE(night.lights.size(), 4u);
     for (const DrawLight& light : night.lights) EXPECT_NEAR(light.intensity, 2, 0.05f);
     int glowing = 0;
-    for (const DrawBox& box : night.boxes) glowing += box.glow > 0.99f;
+    for (const DrawBox& box : night.boxes)
+        glowing += box.glow > 0.99f && box.glowColor == scenery_tuning::kLanternLight;
     // Lamps out of view are not drawn, though their light may still reach what is.
     EXPECT_GT(glowing, 0);
     EXPECT_LE(glowing, static_cast<int>(night.lights.size()));
     EXPECT_GT(night.sky.stars, 0.9f);
+}
+
+// What the player aims with, by day and at night: the two check points show as markers over the
+// locomotive, in view and glowing, and every stopping zone's yellow line glows; the menu's train
+// shows no markers.
+TEST(SceneryDrawTest, TheCheckMarkersAndTheZoneLineGlowAtEveryHour) {
+    SceneryFixture game;
+    game.store.setString("Tip", "Show");
+    game.engine.loadSceneNow("Menu");
+    game.frames(1);
+    for (Object* marker : game.named(std::string(kCheckMarkerName)))
+        EXPECT_FALSE(marker->activeInHierarchy()) << "no markers in the menu";
+    ASSERT_TRUE(startRunFromMenu(game.engine));
+    auto drawnGlowing = [](const DrawList& list, const Object& o) {
+        const BoxMesh& mesh = *o.getComponent<BoxMesh>();
+        int n = 0;
+        for (const DrawBox& box : list.boxes) n += box.glow >= 1 && box.glowColor == mesh.color;
+        return n;
+    };
+    struct Hour {
+        const char* what;
+        double at;  // game time
+    } hours[] = {{"by day", 6}, {"at dusk", 70}, {"at night", 110}, {"at dawn", 170}};
+    for (const Hour& hour : hours) {
+        SCOPED_TRACE(hour.what);
+        game.wait(hour.at - game.engine.time().time);
+        DrawList list;
+        game.engine.buildDrawList(list);
+        auto markers = game.named(std::string(kCheckMarkerName));
+        ASSERT_EQ(markers.size(), 2u);
+        for (Object* marker : markers) {
+            ASSERT_TRUE(marker->activeInHierarchy());
+            EXPECT_EQ(marker->getComponent<BoxMesh>()->glow, 1);
+            Vec2 at;
+            ASSERT_TRUE(game.engine.camera()->worldToScreen(
+                marker->transform().position(), list.screenWidth, list.screenHeight, at));
+            EXPECT_GT(at.x, 0);
+            EXPECT_LT(at.x, static_cast<float>(list.screenWidth));
+            EXPECT_GT(at.y, 0);
+            EXPECT_LT(at.y, static_cast<float>(list.screenHeight));
+            // Along the track at its check point, over every roof.
+            EXPECT_EQ(marker->transform().position().z, marker->parent()->transform().position().z);
+            EXPECT_GT(marker->transform().position().y - train_layout::kRunRailTop, 3.14f);
+        }
+        EXPECT_EQ(drawnGlowing(list, *markers.front()), 2);
+        auto lines = game.named("Stop Marking");
+        ASSERT_FALSE(lines.empty());
+        for (Object* line : lines) EXPECT_EQ(line->getComponent<BoxMesh>()->glow, 1);
+    }
 }
 
 // In the afternoon the sun stands low over the menu's line, in view; it has set by midnight.
