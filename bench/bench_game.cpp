@@ -37,14 +37,26 @@ void BM_AutoplayedRun100Stops(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayedRun100Stops)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LoadScene(benchmark::State& state) {
+// Scenes opened at `seconds` of game time. At the launch the sky has nothing to catch up; just
+// short of two turns of the cycle (480 s) it replays the lights over the longest way.
+void loadScenes(benchmark::State& state, double seconds) {
     BenchGame game;
+    if (seconds > 0) game.engine.frame(seconds);
     const char* names[] = {"Menu", "Game"};
     int i = 0;
     for (auto _ : state) game.engine.loadSceneNow(names[i++ % 2]);
     reportPeakMemory(state);
 }
+
+void BM_LoadScene(benchmark::State& state) {
+    loadScenes(state, 0);
+}
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSceneLateInTheCycle(benchmark::State& state) {
+    loadScenes(state, 479);
+}
+BENCHMARK(BM_LoadSceneLateInTheCycle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rs

@@ -2,16 +2,20 @@
 // the deterministic clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "game_fixture.h"
+#include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/material.h"
+#include "platform/mesh.h"
 #include "platform/sky.h"
 #include "platform/ui.h"
+#include "run/check_points.h"
 #include "run/continuation_game.h"
 #include "run/controller_lw.h"
 #include "run_binary.h"
@@ -21,6 +25,8 @@
 #include "scenery/move_train_background.h"
 #include "scenery/scrool_objects.h"
 #include "scenes/catalogue.h"
+#include "scenes/scenery_tuning.h"
+#include "scenes/train_templates.h"
 
 namespace rs {
 namespace {
@@ -38,6 +44,12 @@ public:
         std::vector<Light*> out;
         for (auto& ref : cycle().lanterns)
             if (ref) out.push_back(ref->getComponent<Light>());
+        return out;
+    }
+    std::vector<Object*> named(const std::string& name) {
+        std::vector<Object*> out;
+        for (auto& o : engine.scene().objects())
+            if (o->name == name && !o->pendingRemoval()) out.push_back(o.get());
         return out;
     }
     int backgroundTrains() { return engine.scene().count("Background Train"); }
@@ -185,6 +197,122 @@ TEST(DayAndNightTest, TheDriverReadsTheNightAndTheSun) {
     EXPECT_NEAR(std::stod(sun.substr(sun.rfind(' ') + 1)), DayAndNightChange::kNightSun, 1e-3);
 }
 
+// ---- Scenes opened in the middle of the cycle ------------------------------------------------
+
+// The cycle as a player sees it at one moment.
+struct CycleMoment {
+    float dome = 0, sun = 0, lantern = 0;
+    bool darkens = false;
+};
+
+CycleMoment momentOf(SceneryFixture& game) {
+    return {game.cycle().domeAngle(), game.sun().intensity, game.lanterns().front()->intensity,
+            game.cycle().Darkens()};
+}
+
+class SceneOpensMidCycle : public ::testing::TestWithParam<double> {
+protected:
+    // A menu left open from the launch on: the cycle as it runs when nothing interrupts it,
+    // frame by frame on the same clock as the scenes under test.
+    void recordUnbrokenCycle(double seconds) {
+        SceneryFixture menu;
+        menu.engine.loadSceneNow("Menu");
+        unbroken.push_back(momentOf(menu));
+        while (menu.engine.time().time < seconds) {
+            menu.frameAt(GetParam());
+            unbroken.push_back(momentOf(menu));
+        }
+    }
+    const CycleMoment& unbrokenAt(Engine& engine) {
+        auto frame = static_cast<std::size_t>(engine.time().frameCount);
+        EXPECT_LT(frame, unbroken.size());
+        return unbroken[std::min(frame, unbroken.size() - 1)];
+    }
+    // Frames until `scene` is the current one: the frame in which it loaded has been drawn from.
+    void untilScene(SceneryFixture& game, const std::string& scene) {
+        for (int i = 0; i < 10 * GetParam() && game.engine.scene().name() != scene; ++i)
+            game.frameAt(GetParam());
+        ASSERT_EQ(game.engine.scene().name(), scene);
+    }
+    void tapAt(SceneryFixture& game, const std::string& name) {
+        auto point = game.engine.tapPoint(game.find(name));
+        ASSERT_TRUE(point.has_value()) << name;
+        testing::tapAt(game.engine, *point, 1.0 / GetParam());
+    }
+    // What the subject shows now against the unbroken cycle: the dome, the lights and the night,
+    // and the sky, the daylight and the lamps the window is given.
+    // Returns how many lamps shine.
+    std::size_t expectTheUnbrokenCycle(SceneryFixture& game) {
+        const CycleMoment& want = unbrokenAt(game.engine);
+        CycleMoment got = momentOf(game);
+        EXPECT_NEAR(got.dome, want.dome, 1e-3);
+        EXPECT_NEAR(got.sun, want.sun, 0.01f);
+        EXPECT_NEAR(got.lantern, want.lantern, 0.02f);
+        EXPECT_EQ(got.darkens, want.darkens);
+        DrawList list;
+        game.engine.buildDrawList(list);
+        const Sky& sky = *game.cycle().object().getComponent<Sky>();
+        DrawSky look = sky.look(want.dome, want.sun);
+        EXPECT_NEAR(list.sky.zenith.b, look.zenith.b, 0.01f);
+        EXPECT_NEAR(list.sky.horizon.r, look.horizon.r, 0.01f);
+        EXPECT_NEAR(list.sky.stars, look.stars, 0.01f);
+        EXPECT_NEAR(list.lightIntensity, want.sun, 0.01f) << "the daylight on the world";
+        for (const DrawLight& lamp : list.lights) EXPECT_NEAR(lamp.intensity, want.lantern, 0.02f);
+        return list.lights.size();
+    }
+
+    std::vector<CycleMoment> unbroken;
+};
+
+// Whatever the moment a scene opens at, its first frame shows that moment of the cycle, and the
+// cycle carries on from there as if the scene had always been open: a run entered at dawn is
+// played in the rising light, a menu come back to at night is dark from its first frame.
+TEST_P(SceneOpensMidCycle, TheFirstFrameShowsTheMomentAndTheCycleCarriesOn) {
+    struct Case {
+        const char* what;
+        double leaveAt;     // game time the menu is left at
+        const char* visit;  // the menu's button, and the scene it opens
+        const char* scene;
+    };
+    // A cycle of 240 s: day to 49 s, dusk to 85.5 s, night to 154.5 s, dawn to 190.8 s.
+    const Case cases[] = {
+        {"a run entered by day", 20, "Button Play", "Game"},
+        {"a run entered at dusk", 66, "Button Play", "Game"},
+        {"a run entered at night", 115, "Button Play", "Game"},
+        {"a run entered at dawn", 162, "Button Play", "Game"},
+        {"the menu at night after the depot", 108, "Button Depot", "Create Train"},
+        {"the menu at dawn after the shop", 158, "Button Shop", "Shop"},
+        {"the menu at dawn of the second day after the depot", 398, "Button Depot", "Create Train"},
+    };
+    recordUnbrokenCycle(420);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneryFixture game;
+        game.store.setString("Tip", "Show");
+        game.engine.loadSceneNow("Menu");
+        while (game.engine.time().time < c.leaveAt) game.frameAt(GetParam());
+        tapAt(game, c.visit);
+        untilScene(game, c.scene);
+        if (std::string(c.scene) != "Game") {
+            game.frameAt(GetParam(), static_cast<int>(1.5 * GetParam()));
+            tapAt(game, "Button Back");
+            untilScene(game, "Menu");
+        }
+        expectTheUnbrokenCycle(game);
+        // No jump afterwards either: two seconds, frame by frame, with the run's map laid.
+        std::size_t lamps = 0;
+        for (int i = 0; i < 2 * GetParam() && !::testing::Test::HasFailure(); ++i) {
+            game.frameAt(GetParam());
+            lamps = expectTheUnbrokenCycle(game);
+        }
+        if (unbrokenAt(game.engine).lantern > 1) {
+            EXPECT_GT(lamps, 0u) << "the lamps are lit";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fps, SceneOpensMidCycle, ::testing::Values(30.0, 60.0, 144.0));
+
 // ---- What the window is given ---------------------------------------------------------------
 
 // The sky's look through one turn: day at noon, the dusk's warm horizon as the sun goes down,
@@ -234,11 +362,61 @@ TEST(SceneryDrawTest, TheRunAtNightHasADimSunAndLitLanterns) {
     EXPECT_GE(night.lights.size(), 4u);
     for (const DrawLight& light : night.lights) EXPECT_NEAR(light.intensity, 2, 0.05f);
     int glowing = 0;
-    for (const DrawBox& box : night.boxes) glowing += box.glow > 0.99f;
+    for (const DrawBox& box : night.boxes)
+        glowing += box.glow > 0.99f && box.glowColor == scenery_tuning::kLanternLight;
     // Lamps out of view are not drawn, though their light may still reach what is.
     EXPECT_GT(glowing, 0);
     EXPECT_LE(glowing, static_cast<int>(night.lights.size()));
     EXPECT_GT(night.sky.stars, 0.9f);
+}
+
+// What the player aims with, by day and at night: the two check points show as markers over the
+// locomotive, in view and glowing, and every stopping zone's yellow line glows; the menu's train
+// shows no markers.
+TEST(SceneryDrawTest, TheCheckMarkersAndTheZoneLineGlowAtEveryHour) {
+    SceneryFixture game;
+    game.store.setString("Tip", "Show");
+    game.engine.loadSceneNow("Menu");
+    game.frames(1);
+    for (Object* marker : game.named(std::string(kCheckMarkerName)))
+        EXPECT_FALSE(marker->activeInHierarchy()) << "no markers in the menu";
+    ASSERT_TRUE(startRunFromMenu(game.engine));
+    auto drawnGlowing = [](const DrawList& list, const Object& o) {
+        const BoxMesh& mesh = *o.getComponent<BoxMesh>();
+        int n = 0;
+        for (const DrawBox& box : list.boxes) n += box.glow >= 1 && box.glowColor == mesh.color;
+        return n;
+    };
+    struct Hour {
+        const char* what;
+        double at;  // game time
+    } hours[] = {{"by day", 6}, {"at dusk", 70}, {"at night", 110}, {"at dawn", 170}};
+    for (const Hour& hour : hours) {
+        SCOPED_TRACE(hour.what);
+        game.wait(hour.at - game.engine.time().time);
+        DrawList list;
+        game.engine.buildDrawList(list);
+        auto markers = game.named(std::string(kCheckMarkerName));
+        ASSERT_EQ(markers.size(), 2u);
+        for (Object* marker : markers) {
+            ASSERT_TRUE(marker->activeInHierarchy());
+            EXPECT_EQ(marker->getComponent<BoxMesh>()->glow, 1);
+            Vec2 at;
+            ASSERT_TRUE(game.engine.camera()->worldToScreen(
+                marker->transform().position(), list.screenWidth, list.screenHeight, at));
+            EXPECT_GT(at.x, 0);
+            EXPECT_LT(at.x, static_cast<float>(list.screenWidth));
+            EXPECT_GT(at.y, 0);
+            EXPECT_LT(at.y, static_cast<float>(list.screenHeight));
+            // Along the track at its check point, over every roof.
+            EXPECT_EQ(marker->transform().position().z, marker->parent()->transform().position().z);
+            EXPECT_GT(marker->transform().position().y - train_layout::kRunRailTop, 3.14f);
+        }
+        EXPECT_EQ(drawnGlowing(list, *markers.front()), 2);
+        auto lines = game.named("Stop Marking");
+        ASSERT_FALSE(lines.empty());
+        for (Object* line : lines) EXPECT_EQ(line->getComponent<BoxMesh>()->glow, 1);
+    }
 }
 
 // In the afternoon the sun stands low over the menu's line, in view; it has set by midnight.

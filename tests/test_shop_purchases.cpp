@@ -221,24 +221,37 @@ TEST_F(PurchaseTest, EachPurchaseChargesThePriceShownAndShowsTheNext) {
     EXPECT_EQ(store.getInt(keys::kOwnedCount), 5);
 }
 
-// A finger that bounces, or two taps in a row, buy one copy at any frame rate.
-TEST_F(PurchaseTest, TwoQuickTapsBuyOneCopy) {
-    for (double rate : {30.0, 60.0, 144.0}) {
-        SCOPED_TRACE(rate);
-        store.setInt(keys::kMoney, 1000);
-        store.setInt("WF1R", 0);
-        store.setInt(keys::kOwnedCount, 3);
-        open(rate);
-        int n = indexOf("WF1R");
-        ASSERT_TRUE(tapBuy(n));
-        ASSERT_TRUE(tap(buyButton(n)));
-        EXPECT_EQ(store.getInt("WF1R"), 1);
-        EXPECT_EQ(store.getInt(keys::kMoney), 750);
-        // A deliberate second tap a moment later buys the second copy.
-        wait(0.5);
-        ASSERT_TRUE(tap(buyButton(n)));
-        EXPECT_EQ(store.getInt("WF1R"), 2);
-        EXPECT_EQ(store.getInt(keys::kMoney), 450);
+// A finger that bounces, two taps in a row, or a burst of taps each within a moment of the one
+// before, buy one copy at any frame rate, however long the burst lasts: the guard counts from the
+// last tap, not from the purchase.
+TEST_F(PurchaseTest, QuickTapsBuyOneCopy) {
+    struct Burst {
+        const char* what;
+        int taps;      // after the first
+        double apart;  // seconds between them, besides the tap's own two frames
+    };
+    const Burst bursts[] = {{"a double tap", 1, 0}, {"a burst of seven taps", 6, 0.25}};
+    for (const Burst& burst : bursts) {
+        for (double rate : {30.0, 60.0, 144.0}) {
+            SCOPED_TRACE(::testing::Message() << burst.what << " at " << rate);
+            store.setInt(keys::kMoney, 1000);
+            store.setInt("WF1R", 0);
+            store.setInt(keys::kOwnedCount, 3);
+            open(rate);
+            int n = indexOf("WF1R");
+            ASSERT_TRUE(tapBuy(n));
+            for (int i = 0; i < burst.taps; ++i) {
+                wait(burst.apart);
+                tap(buyButton(n));  // the button hides once two copies are owned
+            }
+            EXPECT_EQ(store.getInt("WF1R"), 1);
+            EXPECT_EQ(store.getInt(keys::kMoney), 750);
+            // A deliberate tap a moment after the last one buys the second copy.
+            wait(0.5);
+            ASSERT_TRUE(tap(buyButton(n)));
+            EXPECT_EQ(store.getInt("WF1R"), 2);
+            EXPECT_EQ(store.getInt(keys::kMoney), 450);
+        }
     }
 }
 

@@ -53,8 +53,8 @@ protected:
     Object& okButton() { return *tipObject()->findChild(kOkName); }
     // Frames until the tip shows; fails the test when it never does.
     void untilShown() {
-        for (int i = 0; i < 600 && !TipGame::pausegame; ++i) frames(1);
-        ASSERT_TRUE(TipGame::pausegame);
+        for (int i = 0; i < 600 && !piecesShown(); ++i) frames(1);
+        ASSERT_TRUE(piecesShown());
     }
     int tipWrites() {
         return static_cast<int>(std::count_if(store.writes.begin(), store.writes.end(),
@@ -72,14 +72,15 @@ TEST_F(TipTest, ANewPlayersTipShowsInTheFirstFrameAfterTheFadeInHasEnded) {
         SCOPED_TRACE(tip.value_or("(none)"));
         startRun(tip);
         EXPECT_FALSE(piecesShown());
+        EXPECT_TRUE(TipGame::pausegame) << "the run is held from its first frame";
         bool shown = false;
         for (int i = 0; i < 200 && !shown; ++i) {
             float alphaBefore = fade->alpha;
             frames(1);
-            shown = TipGame::pausegame;
+            shown = piecesShown();
             // Not a frame early, and not a frame late.
             EXPECT_EQ(shown, alphaBefore == 0) << "frame " << i << " alpha " << alphaBefore;
-            EXPECT_EQ(piecesShown(), shown);
+            EXPECT_TRUE(TipGame::pausegame);
             EXPECT_EQ(tipWrites(), shown ? 1 : 0) << "stored as it shows";
         }
         ASSERT_TRUE(shown);
@@ -122,6 +123,39 @@ TEST_F(TipTest, WhileTheTipIsUpTheMapStandsAndTheFieldTakesNoTaps) {
     tap(*tapArea);
     EXPECT_TRUE(DorVorn::Dor_Vorn);
     EXPECT_EQ(tipWrites(), 1) << "dismissing stores nothing";
+}
+
+// The run stands still from its first frame, under the fade-in as under the tip, and takes no
+// braking tap: after OK the map sets off from where every run starts, so the player has the
+// whole approach to the first platform, as the tip says to brake early.
+TEST_F(TipTest, ANewPlayersRunStandsAtRestFromItsFirstFrameUntilOk) {
+    for (double fps : {30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        startRun("null");
+        const float start = map->object().transform().position().z;
+        // Where a tap on the field would land; one comes under the fade-in.
+        const Vec2 field{270, 700};
+        bool tapped = false;
+        while (!okButton().activeSelf() && engine.time().time - sceneStart < 5) {
+            if (!tapped && engine.time().time - sceneStart > 0.5) {
+                testing::tapAt(engine, field, 1.0 / fps);
+                tapped = true;
+            }
+            engine.frame(1.0 / fps);
+            ASSERT_EQ(map->object().transform().position().z, start)
+                << engine.time().time - sceneStart << " s into the run";
+            ASSERT_FALSE(DorVorn::Dor_Vorn);
+        }
+        ASSERT_TRUE(okButton().activeSelf());
+        engine.frame(1.0 / fps);
+        EXPECT_EQ(map->object().transform().position().z, start);
+        tap(okButton());
+        EXPECT_FALSE(TipGame::pausegame);
+        for (int i = 0; i < 3; ++i) engine.frame(1.0 / fps);
+        EXPECT_LT(map->object().transform().position().z, start) << "off it goes";
+        engine.loadSceneNow("Menu");
+        resetRunFlags();
+    }
 }
 
 TEST_F(TipTest, TheOkButtonWaitsThreeSecondsOfGameTimeFromTheSceneStart) {

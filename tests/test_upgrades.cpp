@@ -125,6 +125,26 @@ TEST_P(UpgradesTest, TwoQuickTapsBuyOneStep) {
     EXPECT_EQ(menu.store.getInt("LF0Level"), 2);
 }
 
+// Taps in a burst, each within a moment of the one before, buy one step however long the burst
+// lasts; the two buttons keep their own bursts.
+TEST_P(UpgradesTest, ABurstOfTapsBuysOneStep) {
+    menu.store.setInt("Forest", 0);
+    menu.store.setInt("LF0Level", 0);
+    menu.store.setInt("money_all", 10000);
+    openPanel();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+        ASSERT_TRUE(menu.tapOn("Button Buy Train"));
+        menu.waitFor(0.15);
+    }
+    EXPECT_EQ(menu.store.getInt("Forest"), 1);
+    EXPECT_EQ(menu.store.getInt("LF0Level"), 1);
+    EXPECT_EQ(menu.coins(), 10000 - 500 - 500);
+    menu.waitFor(0.5);
+    ASSERT_TRUE(menu.tapOn("Button Buy Station"));
+    EXPECT_EQ(menu.store.getInt("Forest"), 2) << "a tap after the burst has settled buys again";
+}
+
 TEST_P(UpgradesTest, BoughtStepsShowAndThePressSinksTheCaptionBySeven) {
     menu.store.setInt("Forest", 2);
     openPanel();

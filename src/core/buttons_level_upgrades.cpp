@@ -124,8 +124,11 @@ void ButtonsLevelUpgrades::click() {
     auto key = levelKey();
     // Nothing to raise, a hidden or still-growing button, or the top step already bought.
     if (!key || !settledForTaps(object()) || atTop()) return;
+    // Each tap holds the next one off: a burst of taps, however long, buys one step.
     double now = engine().time().time;
-    if (now - lastPurchaseAt_ < kPurchaseGapSeconds) return;
+    bool burst = now - lastTapAt_ < kPurchaseGapSeconds;
+    lastTapAt_ = now;
+    if (burst) return;
     SettingsStore& store = engine().store();
     int l = level();
     bool stepShown = !isStation() || static_cast<int>(imagesLevel.size()) >= l + 1;
@@ -136,7 +139,6 @@ void ButtonsLevelUpgrades::click() {
         if (isStation() && l + 1 == kStationLevelForMoreCells)
             store.setInt(keys::kNumberCells, kMoreCells);
         ControllerMoneyScript->MinusCoins(price);
-        lastPurchaseAt_ = now;
         PriceUP();
         checkLevel();
         return;

@@ -32,8 +32,8 @@ public:
     static constexpr int kPressedShift = -7;
     static constexpr int kStationLevelForMoreCells = 3;
     static constexpr int kMoreCells = 15;
-    // A second click this soon after a bought step is the same tap bouncing, or a double tap
-    // on the price the player read: it buys nothing.
+    // A click this soon after the last one is the same tap bouncing, or a burst of taps on the
+    // price the player read: it buys nothing.
     static constexpr double kPurchaseGapSeconds = 0.4;
 
     std::string InputSprite;
@@ -84,7 +84,7 @@ private:
 
     std::vector<Ref<RectTransform>> childrenButton;
     Ref<Image> image;
-    double lastPurchaseAt_ = -1e9;
+    double lastTapAt_ = -1e9;
 };
 
 }  // namespace rs

@@ -61,7 +61,11 @@ void ManagePlayerLevels::ShowNextReward() {
 }
 
 bool ManagePlayerLevels::holdsPlay() const {
-    return On_Off || (ActivationPanelsScript && !ActivationPanelsScript->CheckArray());
+    return On_Off || rewardPanelShowing();
+}
+
+bool ManagePlayerLevels::rewardPanelShowing() const {
+    return ActivationPanelsScript && !ActivationPanelsScript->CheckArray();
 }
 
 void ManagePlayerLevels::fields(FieldVisitor& v) {

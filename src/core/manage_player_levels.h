@@ -41,6 +41,8 @@ public:
     void ShowNextReward();
     // A reward panel waits in the queue (or the scene says to keep Play hidden).
     bool holdsPlay() const;
+    // A reward panel is shown, or waits for its turn.
+    bool rewardPanelShowing() const;
 
     void fields(FieldVisitor& v) override;
 

@@ -13,8 +13,10 @@ void Controler_Buttons_In_Android::start() {
 }
 
 void Controler_Buttons_In_Android::update() {
-    // The key held down leaves again in every frame: the first change wins the race.
-    if (engine().backKeyHeld()) GO_Selected_Scene();
+    // The press itself counts, so that a key that goes down and up within one frame (a phone's
+    // back gesture sends both at once) still leaves. The key held down leaves again in every
+    // frame: the first change wins the race.
+    if (engine().backKeyDown() || engine().backKeyHeld()) GO_Selected_Scene();
 }
 
 void Controler_Buttons_In_Android::press() {

@@ -51,9 +51,23 @@ bool ControllerButons::levelUpShowing() const {
 }
 
 void ControllerButons::update() {
+    closeOwnPanelOnBack();
     if (!PanelSettings || !PanelUpgrades || !ButtonPlay) return;
     ButtonPlay->setActive(!PanelSettings->activeSelf() && !PanelUpgrades->activeSelf() &&
                           !levelUpShowing());
+}
+
+// The back key shuts the panel this button opened, as a phone's back does. A reward panel stands
+// over everything and closes only by its OK, so that no reward is skipped: while one shows, the
+// key does nothing.
+void ControllerButons::closeOwnPanelOnBack() {
+    const std::string& name = object().name;
+    Object* own = name == "Button Upgrade"   ? PanelUpgrades.get()
+                  : name == "Button Setting" ? PanelSettings.get()
+                                             : nullptr;
+    if (!own || !own->activeSelf() || !engine().backKeyDown()) return;
+    if (ManagePlayerLevelsScript && ManagePlayerLevelsScript->rewardPanelShowing()) return;
+    own->setActive(false);
 }
 
 void ControllerButons::press() {

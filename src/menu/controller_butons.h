@@ -44,6 +44,7 @@ private:
     // A play button is tappable only once a train has been saved.
     void unlockPlayButton();
     bool levelUpShowing() const;
+    void closeOwnPanelOnBack();
     void closeTip();
 };
 

@@ -277,6 +277,8 @@ void Engine::buildDrawList(DrawList& list) const {
         Mat4 model = drawWorld(*o) * Mat4::trs(mesh->center, {}, mesh->size);
         if (view.surelyOutside(model)) continue;
         DrawBox box{model, mesh->color};
+        box.glow = mesh->glow;
+        box.glowColor = mesh->color;
         // A lamp glows with the light it carries, fully from intensity 1 up.
         if (light && light->enabled() && light->kind == Light::Kind::Point &&
             light->intensity > 0) {

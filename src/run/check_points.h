@@ -42,5 +42,7 @@ private:
 
 // The name of every platform's stopping zone.
 inline constexpr std::string_view kStoppingZoneName = "Platform Check Train";
+// The name of the child of a check point that shows the player where it is; shown only in a run.
+inline constexpr std::string_view kCheckMarkerName = "Check Marker";
 
 }  // namespace rs

@@ -103,6 +103,10 @@ void MoveTrain::enterRun() {
     auto& platform = getOrAdd<ControllerPlatform>(object());
     if (check1) getOrAdd<Check_1>(*check1);
     if (check2) getOrAdd<Check_2>(*check2);
+    // The player aims the check points at the stopping zone, so in a run they show.
+    for (Object* point : {check1.get(), check2.get()})
+        if (Object* marker = point ? point->findChild(kCheckMarkerName) : nullptr)
+            marker->setActive(true);
     platform.ButtonContinueCoinScript = componentOn<ButtonContinueCoin>(scene, "Button coins");
     platform.ControllerScore_TopScript =
         componentOn<ControllerScore_Top>(scene, "Controller Score and Top");

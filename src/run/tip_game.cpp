@@ -19,6 +19,11 @@ void TipGame::awake() {
     objectschildren.clear();
     for (Object* child : object().children()) objectschildren.emplace_back(child);
     OnOffObjects(false);
+    // A new player's run stands still from its first frame, under the fade-in too, until the tip
+    // is dismissed: after OK the whole approach to the first platform lies ahead, as the tip
+    // says to brake early.
+    waiting_ = !shown();
+    pausegame = waiting_;
     // Hidden from the start: the new scene is drawn once before its first update.
     if (Object* ok = ButtonOk.get()) ok->setActive(false);
     // A float cannot hold every moment of a long session: round up, so the OK button can come a
@@ -30,11 +35,19 @@ void TipGame::awake() {
 }
 
 void TipGame::update() {
-    TransitionBetweenScenes* fade = TransitionBetweenScenesScript.get();
-    bool fadedIn = !fade || fade->alpha == 0;
-    if (fadedIn && !pausegame && !shown()) {
-        OnOffObjects(true);
-        engine().store().setString(keys::kTip, CONDITION);
+    if (waiting_) {
+        TransitionBetweenScenes* fade = TransitionBetweenScenesScript.get();
+        bool fadedIn = !fade || fade->alpha == 0;
+        if (shown()) {
+            // Marked as seen before it came up (by a script, say): no tip will show, so none
+            // holds the run.
+            waiting_ = false;
+            pausegame = false;
+        } else if (fadedIn) {
+            waiting_ = false;
+            OnOffObjects(true);
+            engine().store().setString(keys::kTip, CONDITION);
+        }
     }
     if (Object* ok = ButtonOk.get()) {
         bool okTime = engine().time().time >= static_cast<double>(timeend);

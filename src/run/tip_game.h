@@ -14,7 +14,8 @@ public:
     static constexpr std::string_view kTypeName = "TipGame";
     static constexpr std::string_view CONDITION = "Show";
 
-    // True while the tip is shown: the map holds still and taps are ignored.
+    // True from the start of a new player's first run until the tip is dismissed: the map holds
+    // still and taps are ignored.
     static inline bool pausegame = false;
 
     Ref<TransitionBetweenScenes> TransitionBetweenScenesScript;
@@ -31,6 +32,7 @@ private:
     bool shown() const;
     std::vector<Ref<Object>> objectschildren;
     float timeend = 0;
+    bool waiting_ = false;  // the run is held for a tip that shows once the fade-in is over
 };
 
 }  // namespace rs

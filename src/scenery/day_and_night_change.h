@@ -22,6 +22,10 @@ public:
     static constexpr float kNightSun = 0.4f;
     static constexpr float kLanternsOn = 2.0f;
     static constexpr float kLanternRate = 0.6f;
+    // A scene opening mid-cycle replays the lights' way since an earlier noon in steps this long
+    // (longer when a slow dome would need more than that many).
+    static constexpr double kCatchUpStep = 1.0 / 60;
+    static constexpr double kCatchUpMostSteps = 100000;
 
     float speed_sunset_dawn = 0.5f;  // the sun's approach at full night and full day, per second
     bool OnOffLight = true;          // drive the lanterns at all
@@ -41,6 +45,14 @@ public:
 
 private:
     void lanternsTowards(float target, float t);
+    // The dome's turn at game time T, degrees in [0, 720).
+    double turnAt(double T) const;
+    // Turns the dome and scrolls the sky for game time T; returns the y of the dome's rotation.
+    float showTurn(double T);
+    // The sun, the lanterns and the fall of night follow the band of y over dt seconds.
+    void followBand(float y, float dt);
+    // Brings the lights to where the cycle, running since the game began, has them at `now`.
+    void catchUp(double now);
 
     bool darkens = false;  // night has fallen
     float domeAngle_ = 0;

@@ -7,12 +7,23 @@
 
 namespace rs {
 
-void FollowLanterns::start() {
+void FollowLanterns::awake() {
     dayandnightchange = engine().scene().findComponent<DayAndNightChange>();
     light = object().getComponent<Light>();
+    follow();
+}
+
+// The cycle sets its lights as it is created, maybe after this lantern's block was laid: a lamp
+// lit at night is lit in the scene's first frame.
+void FollowLanterns::sceneLoaded() {
+    follow();
 }
 
 void FollowLanterns::update() {
+    follow();
+}
+
+void FollowLanterns::follow() {
     const DayAndNightChange* cycle = dayandnightchange.get();
     Light* own = light.get();
     if (!cycle || !own || cycle->lanterns.empty()) return;

@@ -13,11 +13,14 @@ class FollowLanterns : public ComponentOf<FollowLanterns> {
 public:
     static constexpr std::string_view kTypeName = "FollowLanterns";
 
-    void start() override;
+    void awake() override;
+    void sceneLoaded() override;
     void update() override;
     void fields(FieldVisitor& v) override;
 
 private:
+    void follow();
+
     Ref<DayAndNightChange> dayandnightchange;
     Ref<Light> light;
 };

@@ -18,6 +18,8 @@ using namespace kit;
 
 constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1};
 constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.55f};
+constexpr Color kTopRim{0.1f, 0.06f, 0.0f, 1};
+constexpr float kTopRimWidth = 5;
 constexpr float kFloatSeconds = 1.0f;  // how long a "+N" stays beside the balance
 
 AnimationClip newScorePulse() {
@@ -64,6 +66,11 @@ Object& scoreBoard(Object& ui, Scene& scene) {
     // Below the coins' "+N", which floats up beside the balance: never drawn over this line,
     // even at the height of its "NEW SCORE" pulse.
     Object& topText = text(ui, "Text Top", "", kTop, {0, -330}, {560, 100}, 50, palette::kGold);
+    // It floats over the horizon, pale by day and orange at dusk: a dark rim makes the gold read
+    // on any sky.
+    auto& rim = topText.addComponent<Outline>();
+    rim.color = kTopRim;
+    rim.width = kTopRimWidth;
     topText.addComponent<Animation>().clips.push_back(newScorePulse());
     score.text_score = scoreText.getComponent<Text>();
     score.text_top = topText.getComponent<Text>();

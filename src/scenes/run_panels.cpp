@@ -110,15 +110,20 @@ Object& addFirstRunTip(Engine& engine, Object& canvas, TransitionBetweenScenes& 
     auto& tipGame = tip.addComponent<TipGame>();
     tipGame.TransitionBetweenScenesScript = fade;
     image(tip, "Tip Shade", kCentre, {0, 0}, {3000, 4000}, kDim, "");
-    image(tip, "Tip Card", kCentre, {0, 80}, {920, 820}, kPanel, "panel");
-    text(tip, "Tip Title", "How to stop", kCentre, {0, 400}, {860, 110}, 68, palette::kGold);
+    // Low on the screen, under the locomotive: its markers show just above the card as the tip
+    // names them, with the line ahead to the first platform.
+    constexpr Vec2 kBottom{0.5f, 0};
+    constexpr float kCard = 430;  // the card's middle, up from the bottom edge
+    image(tip, "Tip Card", kBottom, {0, kCard}, {920, 820}, kPanel, "panel");
+    text(tip, "Tip Title", "How to stop", kBottom, {0, kCard + 320}, {860, 110}, 68,
+         palette::kGold);
     text(tip, "Tip Text",
          "Tap anywhere to brake. The train slows down step by step, so brake early: it must "
          "come to rest with both of its markers inside the yellow stopping zone of the "
-         "platform.",
-         kCentre, {0, 140}, {820, 420}, 46, palette::kWhite);
-    Object& ok =
-        button(tip, "Button Ok (Panel Tip)", "OK", kCentre, {0, -210}, {420, 150}, kOkButton, 64);
+         "platform. The markers are the two glowing blue bars across the locomotive.",
+         kBottom, {0, kCard + 35}, {840, 470}, 44, palette::kWhite);
+    Object& ok = button(tip, "Button Ok (Panel Tip)", "OK", kBottom, {0, kCard - 290}, {420, 150},
+                        kOkButton, 64);
     auto& butons = ok.addComponent<ControllerButons>();
     butons.Sound = pressSound(engine);
     butons.DefaultButton = "round";

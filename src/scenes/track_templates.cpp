@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine.h"
+#include "platform/mesh.h"
 #include "run/check_points.h"
 #include "run/create_map.h"
 #include "run/destroy_all_objects.h"
@@ -348,9 +349,12 @@ void addStoppingZone(Object& platform, float zoneLength) {
     auto& collider = zone.addComponent<BoxCollider>();
     collider.setSize({kZoneWidth, kZoneHeight, zoneLength});
     collider.setTrigger(true);
-    // The line along the deck edge shows the player where the train is to stand.
-    onPlatform(platform, "Stop Marking", {kDeckNearEdge + 0.2f, 0, 0}, {0.25f, 0.03f, zoneLength},
-               colour::kStopMarking);
+    // The line along the deck edge shows the player where the train is to stand. It is the one
+    // thing to aim at, and stops come fast at dusk and at night: it glows, so it reads at every
+    // hour.
+    Object& line = onPlatform(platform, "Stop Marking", {kDeckNearEdge + 0.2f, 0, 0},
+                              {0.25f, 0.03f, zoneLength}, colour::kStopMarking);
+    line.getComponent<BoxMesh>()->glow = 1;
 }
 
 // Four pieces, shown one by one as the station is upgraded; all hidden in the template.
@@ -368,9 +372,10 @@ Object& buildPlatform(TemplateLibrary& library, const PlatformLayout& layout) {
     platform.tag = "Map_Block";
     platform.addComponent<DestroyObjInZonePlatform>();
     auto& surroundings = platform.addComponent<BoxCollider>();
-    surroundings.setCenter({(kSurroundNear + kSurroundFar) / 2, (kSurroundTop - kDeckHeight) / 2, 0});
-    surroundings.setSize({kSurroundFar - kSurroundNear, kSurroundTop + kDeckHeight,
-                         layout.deckLength + 1});
+    surroundings.setCenter(
+        {(kSurroundNear + kSurroundFar) / 2, (kSurroundTop - kDeckHeight) / 2, 0});
+    surroundings.setSize(
+        {kSurroundFar - kSurroundNear, kSurroundTop + kDeckHeight, layout.deckLength + 1});
     surroundings.setTrigger(true);
     addDeck(platform, layout.deckLength);
     addShelter(platform, layout.deckLength);

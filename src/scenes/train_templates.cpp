@@ -5,6 +5,8 @@
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/mesh.h"
+#include "run/check_points.h"
 #include "run/controller_lw.h"
 #include "run/controller_sounds.h"
 #include "run/create_prefab_train.h"
@@ -313,12 +315,19 @@ Object& buildElement(Engine& engine, const ColouredModel& entry, const std::stri
     return root;
 }
 
+// A check point, and its marker: a bar across the train just over the highest roof, wider than
+// any car, that glows so that the player sees it by day and at night. The run shows it.
 Object& checkPoint(Object& train, const char* name, Vec3 at) {
     Object& o = train.createChild(name);
     o.transform().setLocalPosition(at);
     auto& collider = o.addComponent<BoxCollider>();
     collider.setTrigger(true);
     collider.setSize({0.4f, 0.4f, 0.4f});
+    Object& marker = kit::box(train.owner(), std::string(kCheckMarkerName), &o,
+                              {0, train_layout::kMarkerAboveRoot, 0}, train_layout::kMarkerSize,
+                              train_layout::kMarkerColor);
+    marker.getComponent<BoxMesh>()->glow = 1;
+    marker.setActive(false);
     return o;
 }
 

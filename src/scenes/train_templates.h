@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -22,6 +23,11 @@ inline constexpr float kMenuRailTop = -3.5f;   // every element template's own h
 // The check points, in the train's own frame: both over the lead locomotive, 2 units apart.
 inline constexpr Vec3 kCheck1{0, 0, -0.3f};
 inline constexpr Vec3 kCheck2{0, 0, -2.3f};
+// Their markers stand just over the highest roof (3.14 over the rail), stick out on both sides
+// of the widest car and glow a blue that no car, zone or sky has.
+inline constexpr float kMarkerAboveRoot = 3.3f - kRootAboveRail;
+inline constexpr Vec3 kMarkerSize{2.9f, 0.12f, 0.3f};
+inline constexpr Color kMarkerColor{0.3f, 0.9f, 1.0f, 1};
 // The end markers start beyond the longest train and slide in.
 inline constexpr Vec3 kFrontMarkerStart{0, 0.6f, 6};
 inline constexpr Vec3 kBackMarkerStart{0, 0.6f, -30};

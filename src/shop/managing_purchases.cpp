@@ -69,8 +69,12 @@ void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbu
     CellShop& cell = *cellObject.getComponent<CellShop>();
     double now = engine().time().time;
     const std::string& id = cell.ID_Product();
-    // The same tap bouncing, or a double tap: another product is a purchase of its own.
-    if (id == lastPurchaseId_ && now - lastPurchaseAt_ < kPurchaseGapSeconds) return;
+    // The same tap bouncing, or a burst of taps however long: each tap holds the next one off, so
+    // the burst buys once; another product is a purchase of its own.
+    bool burst = id == lastTapId_ && now - lastTapAt_ < kPurchaseGapSeconds;
+    lastTapAt_ = now;
+    lastTapId_ = id;
+    if (burst) return;
     SettingsStore& store = engine().store();
     Log& log = engine().log();
     ControllerMoney* money = ControllerMoneyScript.get();
@@ -88,8 +92,6 @@ void ManagingPurchases::buyWithCoins(Object& cellObject, float Price, Vec3 posbu
         store.setInt(keys::kOwnedCount, owned + 1);
         store.setInt(id, count + 1);
         cell.RefreshAfterPurchase();
-        lastPurchaseAt_ = now;
-        lastPurchaseId_ = id;
         return;
     }
     if (coins) {

@@ -16,7 +16,8 @@ class ManagingPurchases : public ComponentOf<ManagingPurchases> {
 public:
     static constexpr std::string_view kTypeName = "ManagingPurchases";
     using product_type = ControllerCells::product_type;
-    // A second click this soon after a purchase is taken for the same tap bouncing.
+    // A click this soon after the last one on the same product is the same tap bouncing, or a
+    // burst of taps on it.
     static constexpr double kPurchaseGapSeconds = 0.4;
 
     Ref<Object> SuccessBuy;             // a coin purchase went through
@@ -45,8 +46,8 @@ private:
     Ref<ControllerMoney> ControllerMoneyScript;
     Ref<ErrorsAllScene> ErrorMes;
     bool videoUnderWay_ = false;
-    double lastPurchaseAt_ = -1e9;
-    std::string lastPurchaseId_;
+    double lastTapAt_ = -1e9;
+    std::string lastTapId_;
 };
 
 }  // namespace rs
