@@ -674,18 +674,18 @@ void OfflineAnalytics::customEvent(const std::string& name) {
 bool OfflineAnalytics::append(const std::string& line, std::string& why) {
     std::filesystem::path file(path_);
     if (file.has_parent_path()) makeUserDirectories(file.parent_path().string());
-    FileHandle log = openLogToAppend(path_, why);
+    FileHandle out = openLogToAppend(path_, why);
     struct stat info {};
     // Bounded: a full file becomes the one older file, replacing the one before.
-    if (log && fstat(log.get(), &info) == 0 &&
+    if (out && fstat(out.get(), &info) == 0 &&
         static_cast<std::uintmax_t>(info.st_size) >= kMaxBytes) {
-        log.close();
+        out.close();
         std::error_code ignored;
         std::filesystem::rename(file, path_ + ".1", ignored);
-        log = openLogToAppend(path_, why);
+        out = openLogToAppend(path_, why);
     }
-    if (!log) return false;
-    if (writeWhole(log.get(), line) && log.close()) return true;
+    if (!out) return false;
+    if (writeWhole(out.get(), line) && out.close()) return true;
     why = std::strerror(errno);
     return false;
 }
