@@ -2,9 +2,12 @@
 // passes (a failed test keeps its files to be looked at).
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -53,6 +56,46 @@ inline std::string freshDirectory(std::string_view prefix) {
     std::filesystem::create_directories(dir);
     removeWhenTestPasses(dir);
     return dir;
+}
+
+// The process's umask while it lives (umask(0): whatever the game asks for is what it gets), then
+// the one before.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : before_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(before_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t before_;
+};
+
+// A file size limit while it lives, standing in for a full disk: a write past `bytes` fails with
+// EFBIG. It holds for the whole process (threads that write files included), and bites on files
+// only, never on the test's output pipe.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &original_);
+        rlimit limit = original_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &original_); }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit original_{};
+};
+
+// The permission bits of what lies at `path` (a link itself, not its target).
+inline mode_t permissionsOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return static_cast<mode_t>(-1);
+    return info.st_mode & 07777;
 }
 
 }  // namespace rs::testing

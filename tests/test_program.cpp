@@ -158,7 +158,8 @@ TEST(ProgramTest, WhatTheGameSaysFromItsFirstSceneToItsClosingIsPrinted) {
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.has("log info: Новая игра")) << ::testing::PrintToString(run.lines);
         EXPECT_TRUE(run.has("log warning: Cannot save the games profile " + dir +
-                            "/games_profile.txt: Is a directory"))
+                            "/games_profile.txt: Is a directory; the game keeps it in memory and "
+                            "tries again at the next change"))
             << ::testing::PrintToString(run.lines);
     }
 }

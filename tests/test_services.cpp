@@ -1,11 +1,8 @@
 // The offline services: answers in later frames, acted-out failures, the leaderboards and video
 // screens, analytics lines, the service settings, the browser opener, and the start-up components.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <atomic>
 #include <cstdlib>
@@ -551,17 +548,10 @@ TEST_F(ServicesTest, AProfileThatCannotBeSavedWarnsAndLeavesNoTemporaryFileBehin
             writeFile(path, before);
         else
             fs::create_directories(path);
-        // A file size limit stands in for a full disk. It is set in this process, not a forked
-        // child, since the fixture's own profile writer is a thread and a child of a process with
-        // threads may hang; the limit bites on files only, never on the test's output pipe.
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit original{};
-        getrlimit(RLIMIT_FSIZE, &original);
-        if (diskFull) {
-            rlimit limit = original;
-            limit.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        // The limit is set in this process, not a forked child, since the fixture's own profile
+        // writer is a thread and a child of a process with threads may hang.
+        std::optional<testing::ScopedFileSizeLimit> full;
+        if (diskFull) full.emplace(16);
         bool warned = false;
         {
             LogCapture profileCapture(log);
@@ -574,7 +564,7 @@ TEST_F(ServicesTest, AProfileThatCannotBeSavedWarnsAndLeavesNoTemporaryFileBehin
             for (auto& [level, line] : profileCapture.lines)
                 warned |= line.rfind("Cannot save the games profile " + path + ": ", 0) == 0;
         }
-        setrlimit(RLIMIT_FSIZE, &original);
+        full.reset();
         EXPECT_TRUE(warned) << "no warning";
         EXPECT_FALSE(fs::exists(path + ".tmp"));
         if (diskFull)
@@ -605,6 +595,73 @@ TEST(BackgroundFileWriterTest, TheLatestContentsReachTheFileByAFlushOrByTheEnd) 
         EXPECT_EQ(readLines(path), std::vector<std::string>{"three"});
         EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
+}
+
+// The temporary file beside the profile is the game's own name: whatever was planted there (a
+// link, a second name of another file) never gets the profile written into it.
+TEST(BackgroundFileWriterTest, NothingPlantedAtTheTemporaryNameIsWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& victim, const std::string& temporary)> plant;
+        bool saved;  // false: the save is refused and the planted file stays
+    };
+    const Case cases[] = {
+        {"a symbolic link", [](auto& victim, auto& tmp) { fs::create_symlink(victim, tmp); },
+         false},
+        {"a hard link", [](auto& victim, auto& tmp) { fs::create_hard_link(victim, tmp); }, true},
+        {"a file left by a kill", [](auto&, auto& tmp) { writeFile(tmp, "half a prof"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testing::freshDirectory("planted");
+        const std::string path = dir + "/games_profile.txt", temporary = path + ".tmp";
+        const std::string victim = dir + "/the player's letter.txt";
+        writeFile(path, "player\tAda\n");
+        writeFile(victim, "Dear Ada\n");
+        c.plant(victim, temporary);
+        std::string error;
+        EXPECT_EQ(writeFileAtomically(path, "player\tBea\n", error), c.saved) << error;
+        EXPECT_EQ(readLines(victim), std::vector<std::string>{"Dear Ada"});
+        EXPECT_FALSE(fs::is_symlink(path));
+        if (c.saved) {
+            EXPECT_EQ(readLines(path), std::vector<std::string>{"player\tBea"});
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        } else {
+            EXPECT_EQ(readLines(path), std::vector<std::string>{"player\tAda"});
+            EXPECT_EQ(error,
+                      temporary + " is in the way: it is a symbolic link, not a regular file");
+            EXPECT_TRUE(fs::is_symlink(temporary));
+        }
+    }
+}
+
+// Under umask 000 the stand-ins' files and the directories made for them are still the user's
+// alone; a directory or a file that was already there keeps the mode the user gave it.
+TEST_F(ServicesTest, UnderAnOpenUmaskWhatTheStandInsMakeIsTheUsersAlone) {
+    testing::ScopedUmask open(0);
+    fs::create_directories(dir + "/mine");
+    fs::permissions(dir + "/mine", fs::perms(0755));
+    const std::string deeper = dir + "/mine/new/deeper";
+    OfflineGamesService games(deeper + "/games_profile.txt", services.faults, log);
+    games.attach(engine);
+    games.signIn(nullptr);
+    wait(1);
+    games.flushProfile();
+    OfflineAnalytics analytics(deeper + "/analytics.log", log);
+    analytics.customEvent("FIRST");
+    writeFile(dir + "/mine/analytics.log", "");
+    fs::permissions(dir + "/mine/analytics.log", fs::perms(0640));
+    OfflineAnalytics existing(dir + "/mine/analytics.log", log);
+    existing.customEvent("FIRST");
+
+    using testing::permissionsOf;
+    EXPECT_EQ(permissionsOf(dir + "/mine"), 0755u);
+    EXPECT_EQ(permissionsOf(dir + "/mine/new"), 0700u);
+    EXPECT_EQ(permissionsOf(deeper), 0700u);
+    EXPECT_EQ(permissionsOf(deeper + "/games_profile.txt"), 0600u);
+    EXPECT_EQ(permissionsOf(deeper + "/analytics.log"), 0600u);
+    EXPECT_EQ(permissionsOf(dir + "/mine/analytics.log"), 0640u);
+    EXPECT_EQ(readLines(dir + "/mine/analytics.log").size(), 1u);
 }
 
 // ---- The rewarded video ----------------------------------------------------------------------
@@ -728,15 +785,85 @@ TEST_F(ServicesTest, TheAnalyticsLogStaysBounded) {
     EXPECT_FALSE(fs::exists(path + ".2"));
 }
 
-TEST_F(ServicesTest, AnAnalyticsFileThatCannotBeWrittenWarnsOnceAndTheGameGoesOn) {
-    writeFile(dir + "/blocker", "a file where a directory should be");
-    OfflineAnalytics analytics(dir + "/blocker/analytics.log", log);
-    analytics.customEvent("A");
-    analytics.customEvent("B");
-    int warnings = 0;
-    for (auto& [level, line] : capture.lines)
-        if (level == LogLevel::Warning && line.find("analytics") != std::string::npos) ++warnings;
-    EXPECT_EQ(warnings, 1);
+// A write that fails at every attempt (a full disk, something in the way) is said once, and once
+// more when the file can be written again; the game goes on either way.
+TEST_F(ServicesTest, AFileThatCannotBeWrittenIsSaidOnceAndAgainWhenItRecovers) {
+    struct Case {
+        const char* what;
+        std::string path;  // a directory in its place makes every write fail
+        std::function<void(int attempt)> write;
+        std::string warning, recovered;
+    };
+    const std::string events = dir + "/events/analytics.log";
+    const std::string profile = dir + "/games_profile.txt";
+    OfflineAnalytics analytics(events, log);
+    OfflineGamesService games(profile, services.faults, log);
+    games.attach(engine);
+    games.signIn(nullptr);
+    wait(1);
+    const Case cases[] = {
+        {"analytics", events, [&](int) { analytics.customEvent("EVENT"); },
+         "Cannot write analytics to " + events + ": ",
+         "Analytics are written to " + events + " again"},
+        {"games profile", profile,
+         [&](int attempt) {
+             games.submitScore("board", attempt, "");
+             games.flushProfile();
+         },
+         "Cannot save the games profile " + profile + ": ",
+         "The games profile " + profile + " is saved again"},
+    };
+    int attempt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto said = [&](LogLevel level, const std::string& start) {
+            int count = 0;
+            for (auto& [lineLevel, line] : capture.lines)
+                count += lineLevel == level && line.rfind(start, 0) == 0;
+            return count;
+        };
+        fs::remove(c.path);
+        fs::create_directories(c.path);
+        capture.lines.clear();
+        for (int i = 0; i < 3; ++i) c.write(++attempt);
+        EXPECT_EQ(said(LogLevel::Warning, c.warning), 1) << ::testing::PrintToString(capture.lines);
+        fs::remove(c.path);
+        for (int i = 0; i < 2; ++i) c.write(++attempt);
+        EXPECT_EQ(said(LogLevel::Info, c.recovered), 1) << ::testing::PrintToString(capture.lines);
+        EXPECT_TRUE(fs::is_regular_file(c.path));
+        fs::remove(c.path);
+        fs::create_directories(c.path);
+        c.write(++attempt);
+        EXPECT_EQ(said(LogLevel::Warning, c.warning), 2) << "a new failure is said again";
+        fs::remove(c.path);
+    }
+}
+
+// The log is appended to only as the regular file it should be: a link planted in its place (to
+// another file, or to nothing yet) is refused, with one warning, and never written through.
+TEST_F(ServicesTest, ALinkInPlaceOfTheAnalyticsLogIsRefusedAndNeverWrittenThrough) {
+    const std::string path = dir + "/analytics.log", victim = dir + "/the player's notes.txt";
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link to nothing yet" : "a link to another file");
+        fs::remove(victim);
+        fs::remove(path);
+        if (!dangling) writeFile(victim, "mine\n");
+        fs::create_symlink(victim, path);
+        capture.lines.clear();
+        OfflineAnalytics analytics(path, log);
+        analytics.customEvent("A");
+        analytics.customEvent("B");
+        EXPECT_EQ(capture.count("Cannot write analytics to " + path +
+                                ": it is a symbolic link, not a regular file; playing on without "
+                                "them"),
+                  1)
+            << ::testing::PrintToString(capture.lines);
+        EXPECT_EQ(capture.lines.size(), 1u);
+        if (dangling)
+            EXPECT_FALSE(fs::exists(victim));
+        else
+            EXPECT_EQ(readLines(victim), std::vector<std::string>{"mine"});
+    }
 }
 
 // ---- Service settings ------------------------------------------------------------------------
@@ -767,6 +894,49 @@ TEST_F(ServiceSettingsTest, ADirectoryInPlaceOfTheFileGivesTheDefaultsWithAWarni
     ServiceSettings settings = ServiceSettings::load(path, log);
     EXPECT_EQ(settings.leaderboardId, "CgkIrailstop-best-score");
     EXPECT_EQ(warnings(), 1);
+}
+
+// Both files are a few lines when the game writes them: one far larger is none of the game's, and
+// is refused whole rather than read in part or without end.
+TEST_F(ServiceSettingsTest, AFileFarLargerThanTheGameWritesIsRefusedWhole) {
+    struct Case {
+        const char* what;
+        std::uintmax_t bound;
+        std::string contents;  // what the game would take from the file if it read it
+        std::function<bool(const std::string& path)> readAsWritten;  // loads, says if it took it
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"service settings", ServiceSettings::kMaxFileBytes, "ads_game_id = 42\n",
+         [&](const std::string& file) {
+             return ServiceSettings::load(file, log).adsGameId == "42";
+         },
+         "; using the default service settings"},
+        {"games profile", OfflineGamesService::kMaxProfileBytes, "signed_in\t1\n",
+         [&](const std::string& file) {
+             ServiceFaults none;
+             return OfflineGamesService(file, none, log).hasSignedInAccount();
+         },
+         "; starting signed out, with no best scores"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One long comment line, which both readers skip.
+        const std::string padding(c.bound - c.contents.size() - 1, '#');
+        writeFile(path, padding + "\n" + c.contents);
+        capture.lines.clear();
+        EXPECT_TRUE(c.readAsWritten(path)) << "exactly at the bound it is read";
+        EXPECT_EQ(warnings(), 0);
+        writeFile(path, padding + "#\n" + c.contents);
+        EXPECT_FALSE(c.readAsWritten(path));
+        ASSERT_EQ(capture.lines.size(), 1u) << "one warning";
+        const std::string& warning = capture.lines[0].second;
+        EXPECT_TRUE(warning.ends_with(c.warning)) << warning;
+        EXPECT_NE(
+            warning.find(path + ": it holds more than the " + std::to_string(c.bound) + " bytes"),
+            std::string::npos)
+            << warning;
+    }
 }
 
 TEST_F(ServiceSettingsTest, AMissingFileGivesTheDefaultsQuietly) {

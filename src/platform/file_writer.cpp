@@ -10,27 +10,16 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/user_files.h"
+
 namespace rs {
 
 namespace {
 
-bool writeAll(int fd, const std::string& contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t wrote = ::write(fd, contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 void syncDirectoryOf(const std::filesystem::path& file) {
     std::string directory = file.has_parent_path() ? file.parent_path().string() : ".";
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    FileHandle handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle) ::fsync(handle.get());
 }
 
 }  // namespace
@@ -38,16 +27,13 @@ void syncDirectoryOf(const std::filesystem::path& file) {
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
     std::error_code ec;
     std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path()) makeUserDirectories(target.parent_path().string());
     const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    FileHandle file = createFreshFile(temporary, error);
+    if (!file) return false;
+    bool written = writeWhole(file.get(), contents) && ::fsync(file.get()) == 0;
     int writeErrno = errno;
-    if (::close(fd) != 0 && written) {
+    if (!file.close() && written) {
         written = false;
         writeErrno = errno;
     }
@@ -93,9 +79,9 @@ void BackgroundFileWriter::flush() {
     hurry_ = false;
 }
 
-std::optional<std::string> BackgroundFileWriter::takeError() {
+std::optional<BackgroundFileWriter::Outcome> BackgroundFileWriter::takeOutcome() {
     std::lock_guard lock(mutex_);
-    return std::exchange(error_, std::nullopt);
+    return std::exchange(outcome_, std::nullopt);
 }
 
 void BackgroundFileWriter::run() {
@@ -115,7 +101,7 @@ void BackgroundFileWriter::run() {
         lock.lock();
         nextWrite = std::chrono::steady_clock::now() + kGap;
         writing_ = false;
-        if (!ok) error_ = error;
+        outcome_ = Outcome{ok, ok ? std::string() : error};
         idle_.notify_all();
     }
 }

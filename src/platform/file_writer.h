@@ -13,6 +13,8 @@ namespace rs {
 
 // Writes `contents` to PATH.tmp, flushes it to the disk, renames it over `path` and flushes the
 // directory. On failure `error` says why, the old file is untouched and no PATH.tmp is left.
+// PATH.tmp is made afresh, never written through a link planted there; the file and any missing
+// directories above it are the user's alone (user_files.h).
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string& error);
 
 // One file rewritten in the background: each write() replaces whatever was waiting, so a burst
@@ -34,8 +36,12 @@ public:
     void write(std::string contents);
     // Writes what waits at once, and waits until everything handed over has been written.
     void flush();
-    // The failure of the last write that failed since the last call, for the caller's log.
-    std::optional<std::string> takeError();
+    struct Outcome {
+        bool written = false;
+        std::string error;  // why not, when not written
+    };
+    // How the latest write went, when one has finished since the last call: for the caller's log.
+    std::optional<Outcome> takeOutcome();
 
 private:
     void run();
@@ -45,7 +51,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<std::string> pending_;
-    std::optional<std::string> error_;
+    std::optional<Outcome> outcome_;
     bool writing_ = false;
     bool hurry_ = false;  // someone waits for the file: no gap
     bool stopping_ = false;

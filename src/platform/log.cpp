@@ -2,6 +2,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rs {
 
@@ -28,6 +29,14 @@ int Log::addSink(Sink sink) {
 
 void Log::removeSink(int id) {
     std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RepeatedFailure::failed(std::string_view warning) {
+    if (!std::exchange(failing_, true)) log_.warning(warning);
+}
+
+void RepeatedFailure::succeeded(std::string_view recovered) {
+    if (std::exchange(failing_, false)) log_.info(recovered);
 }
 
 LogCapture::LogCapture(Log& log) : log_(log) {

@@ -30,6 +30,20 @@ private:
     int nextSinkId_ = 1;
 };
 
+// A failure that may repeat at every attempt (every write on a full disk): the first of a series
+// is logged as a warning and the success that ends it as news, and nothing in between.
+class RepeatedFailure {
+public:
+    explicit RepeatedFailure(Log& log) : log_(log) {}
+    void failed(std::string_view warning);
+    void succeeded(std::string_view recovered);
+    bool failing() const { return failing_; }
+
+private:
+    Log& log_;
+    bool failing_ = false;
+};
+
 // Keeps every line written while it lives; tests read `lines`.
 class LogCapture {
 public:

@@ -1,6 +1,8 @@
 // The offline stand-ins: answers a moment later, screens drawn over the game, files for what lasts.
 #include "platform/offline_services.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -21,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "platform/user_files.h"
 
 namespace rs {
 
@@ -336,14 +338,15 @@ std::string ServiceSettings::policyUrl() const {
 
 ServiceSettings ServiceSettings::load(const std::string& path, Log& log) {
     ServiceSettings settings;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return settings;
-    std::ifstream in(path);
-    // A directory opens as a stream that reads nothing: say so rather than ignore it quietly.
-    if (!in || !std::filesystem::is_regular_file(path, ec)) {
-        log.warning("Cannot read " + path + "; using the default service settings");
+    if (path.empty()) return settings;
+    ReadFile file = readUserFile(path, kMaxFileBytes);
+    if (file.status == ReadFile::Status::Missing) return settings;
+    if (file.status == ReadFile::Status::Refused) {
+        log.warning("Cannot read " + path + ": " + file.why +
+                    "; using the default service settings");
         return settings;
     }
+    std::istringstream in(file.contents);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         auto skip = [&](const std::string& why) {
@@ -404,7 +407,11 @@ OfflineGamesService::~OfflineGamesService() {
 // format, whose fields are taken as they stand.
 void OfflineGamesService::loadProfile() {
     if (profilePath_.empty()) return;
-    std::ifstream in(profilePath_);
+    ReadFile file = readUserFile(profilePath_, kMaxProfileBytes);
+    if (file.status == ReadFile::Status::Refused)
+        log_.warning("Cannot read the games profile " + profilePath_ + ": " + file.why +
+                     "; starting signed out, with no best scores");
+    std::istringstream in(file.contents);
     std::string line;
     bool encoded = false;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -457,7 +464,7 @@ void OfflineGamesService::saveProfile() {
     for (auto& [leaderboard, best] : best_)
         out << "best\t" << encodeField(leaderboard) << "\t" << best.score << "\t"
             << encodeField(best.date) << "\n";
-    reportProfileError();
+    reportProfileWrites();
     // Written on the writer's thread: a new best score in the middle of a run costs no frame.
     writer_->write(out.str());
 }
@@ -465,13 +472,19 @@ void OfflineGamesService::saveProfile() {
 void OfflineGamesService::flushProfile() {
     if (!writer_) return;
     writer_->flush();
-    reportProfileError();
+    reportProfileWrites();
 }
 
-void OfflineGamesService::reportProfileError() {
+void OfflineGamesService::reportProfileWrites() {
     if (!writer_) return;
-    if (auto error = writer_->takeError())
-        log_.warning("Cannot save the games profile " + profilePath_ + ": " + *error);
+    std::optional<BackgroundFileWriter::Outcome> outcome = writer_->takeOutcome();
+    if (!outcome) return;
+    if (outcome->written)
+        profileWrites_.succeeded("The games profile " + profilePath_ + " is saved again");
+    else
+        profileWrites_.failed("Cannot save the games profile " + profilePath_ + ": " +
+                              outcome->error +
+                              "; the game keeps it in memory and tries again at the next change");
 }
 
 int OfflineGamesService::availability() const {
@@ -650,19 +663,31 @@ Object& OfflineAdsService::buildVideoScreen(std::function<void(ShowResult)> done
 
 void OfflineAnalytics::customEvent(const std::string& name) {
     std::string stamp = engine_ ? engine_->localNow().iso() : realLocalNow().iso();
-    std::error_code ec;
+    std::string why;
+    if (append(stamp + ' ' + name + '\n', why))
+        failures_.succeeded("Analytics are written to " + path_ + " again");
+    else  // Analytics are nice to have: the game goes on without them.
+        failures_.failed("Cannot write analytics to " + path_ + ": " + why +
+                         "; playing on without them");
+}
+
+bool OfflineAnalytics::append(const std::string& line, std::string& why) {
     std::filesystem::path file(path_);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) makeUserDirectories(file.parent_path().string());
+    FileHandle out = openLogToAppend(path_, why);
+    struct stat info {};
     // Bounded: a full file becomes the one older file, replacing the one before.
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size >= kMaxBytes) std::filesystem::rename(file, path_ + ".1", ec);
-    std::ofstream out(path_, std::ios::app);
-    out << stamp << ' ' << name << '\n';
-    out.flush();
-    if (out || warned_) return;
-    // Analytics are nice to have: one warning, and the game goes on without them.
-    warned_ = true;
-    log_.warning("Cannot write analytics to " + path_ + ": " + std::strerror(errno));
+    if (out && fstat(out.get(), &info) == 0 &&
+        static_cast<std::uintmax_t>(info.st_size) >= kMaxBytes) {
+        out.close();
+        std::error_code ignored;
+        std::filesystem::rename(file, path_ + ".1", ignored);
+        out = openLogToAppend(path_, why);
+    }
+    if (!out) return false;
+    if (writeWhole(out.get(), line) && out.close()) return true;
+    why = std::strerror(errno);
+    return false;
 }
 
 // ---- All three -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "platform/log.h"
 #include "platform/ref.h"
 #include "platform/services.h"
 
@@ -18,7 +19,6 @@ namespace rs {
 
 class BackgroundFileWriter;
 class Engine;
-class Log;
 class Object;
 
 inline constexpr const char* kDefaultLeaderboardId = "CgkIrailstop-best-score";
@@ -59,6 +59,9 @@ bool parseServiceFaults(std::string_view list, ServiceFaults& faults, std::strin
 // The identifiers the outside services know the game by, from services.conf when there is one.
 class ServiceSettings {
 public:
+    // A few lines of identifiers; a file far larger than this is not one of ours.
+    static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+
     // configDirectory() + "/services.conf", or "" when there is no config directory.
     static std::string defaultPath();
     // Missing file or keys keep their defaults; bad lines are logged as warnings and skipped.
@@ -104,6 +107,9 @@ public:
         std::string date;  // local time of the submission, ISO
     };
 
+    // The profile holds a line of some 60 bytes per leaderboard: a file far larger is not one.
+    static constexpr std::uintmax_t kMaxProfileBytes = 1024 * 1024;
+
     // Reads the profile left by an earlier launch, if any: its account is still signed in. An
     // empty path keeps everything in memory.
     OfflineGamesService(std::string profilePath, const ServiceFaults& faults, Log& log);
@@ -133,7 +139,7 @@ public:
 private:
     void loadProfile();
     void saveProfile();
-    void reportProfileError();
+    void reportProfileWrites();
     bool useProfileLine(const std::vector<std::string>& fields);
     Object& buildLeaderboardsScreen(std::function<void()> closed);
 
@@ -147,6 +153,7 @@ private:
     std::map<std::string, std::string> titles_;
     Ref<Object> screen_;
     std::unique_ptr<BackgroundFileWriter> writer_;  // none without a profile path
+    RepeatedFailure profileWrites_{log_};
 };
 
 class OfflineAdsService : public AdsService {
@@ -188,17 +195,18 @@ public:
     static constexpr std::uintmax_t kMaxBytes = 256 * 1024;
 
     // Until attached, events are stamped with the real local time rather than the engine's.
-    OfflineAnalytics(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+    OfflineAnalytics(std::string path, Log& log) : path_(std::move(path)), failures_(log) {}
     void attach(Engine& engine) { engine_ = &engine; }
     const std::string& path() const { return path_; }
 
     void customEvent(const std::string& name) override;
 
 private:
+    bool append(const std::string& line, std::string& why);
+
     std::string path_;
-    Log& log_;
     Engine* engine_ = nullptr;
-    bool warned_ = false;
+    RepeatedFailure failures_;
 };
 
 // The three stand-ins as the desktop game runs them, sharing one set of faults; attach them once

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include "platform/user_files.h"
+
 namespace rs {
 
 namespace {
@@ -28,14 +30,14 @@ std::string writePng(const std::string& path, int w, int h, std::span<const uint
         return std::to_string(rgba.size()) + " bytes are not " + std::to_string(w) + "x" +
                std::to_string(h) + " RGBA pixels";
     }
-    png_image image = rgbaImage(w, h);
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) == 0) {
-        // libpng has already removed a file it could not finish.
+    return writeNamedFile(path, [&](std::FILE* stream) {
+        png_image image = rgbaImage(w, h);
+        if (png_image_write_to_stdio(&image, stream, 0, rgba.data(), 0, nullptr) != 0)
+            return std::string();
         std::string why = image.message;
         png_image_free(&image);
         return why;
-    }
-    return "";
+    });
 }
 
 std::optional<RgbaImage> readPng(const std::string& path, std::string* error) {

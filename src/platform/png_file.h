@@ -17,6 +17,7 @@ struct RgbaImage {
 
 // Writes `rgba` as a compressed 8-bit RGBA PNG. Returns "" on success, else why it failed (a size
 // that does not match the pixels, or libpng's own message); a failed write leaves no file behind.
+// A new file is the user's alone (kUserFileMode).
 std::string writePng(const std::string& path, int w, int h, std::span<const uint8_t> rgba);
 
 // Reads any PNG as 8-bit RGBA; nullopt (and the reason in `error` when given) when it cannot.

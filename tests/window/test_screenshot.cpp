@@ -108,5 +108,37 @@ TEST_F(ScreenshotTest, RefusalsNameTheFileAndWriteNothing) {
     }
 }
 
+// A new screenshot is the user's alone whatever the umask; a file the player named that is
+// already there is rewritten and keeps its mode.
+TEST_F(ScreenshotTest, ANewScreenshotIsTheUsersAloneAndAnOldOneKeepsItsMode) {
+    testing::ScopedUmask open(0);
+    window->draw(list);
+    for (const char* name : {"shot.png", "shot.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(window->saveScreenshot(path(name)));
+        EXPECT_EQ(testing::permissionsOf(path(name)), 0600u);
+        std::filesystem::permissions(path(name), std::filesystem::perms(0644));
+        ASSERT_TRUE(window->saveScreenshot(path(name)));
+        EXPECT_EQ(testing::permissionsOf(path(name)), 0644u);
+    }
+}
+
+// A screenshot cut short by a full disk (a file size limit stands in for one) leaves no half file.
+TEST_F(ScreenshotTest, AScreenshotCutShortLeavesNoFile) {
+    window->draw(list);
+    bool pngSaved, bmpSaved;
+    {
+        testing::ScopedFileSizeLimit full(64);
+        pngSaved = window->saveScreenshot(path("full.png"));
+        bmpSaved = window->saveScreenshot(path("full.bmp"));
+    }
+    for (const char* name : {"full.png", "full.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(loggedError("cannot write the screenshot " + path(name)));
+        EXPECT_FALSE(std::filesystem::exists(path(name)));
+    }
+    EXPECT_FALSE(pngSaved || bmpSaved);
+}
+
 }  // namespace
 }  // namespace rs

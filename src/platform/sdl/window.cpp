@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/png_file.h"
 #include "platform/sdl/renderer.h"
+#include "platform/user_files.h"
 
 namespace rs {
 
@@ -141,8 +142,12 @@ std::string writeBmp(const std::string& path, int w, int h, std::vector<uint8_t>
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
         SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32),
         &SDL_FreeSurface);
-    if (!surface || SDL_SaveBMP(surface.get(), path.c_str()) != 0) return SDL_GetError();
-    return "";
+    if (!surface) return SDL_GetError();
+    return writeNamedFile(path, [&](std::FILE* stream) {
+        SDL_RWops* out = SDL_RWFromFP(stream, SDL_FALSE);
+        if (!out || SDL_SaveBMP_RW(surface.get(), out, 1) != 0) return std::string(SDL_GetError());
+        return std::string();
+    });
 }
 
 // SDL's software renderer presents at once whatever it was asked (X11 and Wayland have no vsync
