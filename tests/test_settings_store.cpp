@@ -28,6 +28,7 @@
 #include "platform/data_paths.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "scratch.h"
 
 namespace rs {
 namespace {
@@ -1268,6 +1269,21 @@ TEST_F(SettingsStoreTest, TheCommitListenerHearsOfEachCommitOnce) {
     EXPECT_EQ(commits, 2);
     { StoreAction nothing(*store); }
     EXPECT_EQ(commits, 2) << "an action that writes nothing commits nothing";
+}
+
+// Whatever the umask, the save, its journal and the directories made for it are the player's
+// alone; a directory that was already there keeps its mode.
+TEST_F(SettingsStoreTest, ASaveAndItsDirectoriesAreThePlayersAloneUnderAnyUmask) {
+    testing::ScopedUmask open(0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    path_ = dir_ + "/made/railstop/settings.db";
+    auto store = openSettingsStore(path_, log_);
+    store->setInt("money_all", 5);
+    EXPECT_EQ(testing::permissionsOf(dir_ + "/made"), 0700u);
+    EXPECT_EQ(testing::permissionsOf(dir_ + "/made/railstop"), 0700u);
+    EXPECT_EQ(testing::permissionsOf(path_), 0600u);
+    EXPECT_EQ(testing::permissionsOf(path_ + "-wal"), 0600u);
+    EXPECT_EQ(testing::permissionsOf(dir_), 0755u);
 }
 
 // ---- the save's place going wrong while the game runs, or at exit -----------------------------

@@ -14,6 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_store.h"
+#include "platform/user_files.h"
 
 namespace rs::sqlite_store {
 
@@ -265,8 +266,8 @@ OpenResult SqliteStore::connect(Values<int>& ints, Values<std::string>& strings)
     readOnlyLoaded_ = false;
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) {
-        std::error_code error;
-        fs::create_directories(parent, error);
+        // The player's own: 0700, whatever the umask (the XDG base-directory rules).
+        std::error_code error = makeUserDirectories(parent.string());
         if (error)
             return {Problem::Unavailable,
                     "creating the directory " + parent.string() + ": " + error.message()};

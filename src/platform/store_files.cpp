@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/user_files.h"
+
 namespace rs {
 
 namespace fs = std::filesystem;
@@ -128,7 +130,8 @@ std::string lockHolderName(const struct stat& info) {
 
 StoreLock::Result StoreLock::take(const std::string& path, std::string& why) {
     release();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // A new save is the player's alone (SQLite gives its journals the same mode).
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, kUserFileMode);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);  // a read-only save
     if (fd < 0) {
