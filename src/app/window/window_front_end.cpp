@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_pace.h"
 #include "app/front_end_log.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
@@ -70,6 +71,7 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(AutoplayStyle::from(options));
     double last = window.seconds();
+    FramePace pace(window.shortestFrame());
     while (true) {
         FrameInput input;
         if (!window.poll(input)) break;
@@ -91,7 +93,7 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
         }
         engine.frame(dt, input);
         host.draw();
-        restUntil(window, now + window.shortestFrame());
+        restUntil(window, pace.due(now));
         if (options.at && engine.time().time >= *options.at) {
             if (!options.screenshot.empty() && !window.saveScreenshot(options.screenshot)) {
                 std::cerr << "railstop: could not write " << options.screenshot << '\n';
