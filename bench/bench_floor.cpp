@@ -206,33 +206,40 @@ void BM_FloorFrame(benchmark::State& state) {
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMicrosecond)->Iterations(30'000);
 
 // The run frame beside the floor in the same process, in alternating blocks so that both see the
-// same state of a shared machine; the medians of their blocks give the ratio.
+// same state of a shared machine; the medians of their blocks give the ratio (processor time, and
+// the clock's time as well).
 void BM_RunFrameToFloor(benchmark::State& state) {
     AutoplayedRun run;
     run.warmUp();
     FloorScene floor;
     constexpr int kBlock = 500;
-    std::vector<double> runTimes, floorTimes;
-    auto block = [](auto&& frame) {
+    std::vector<double> runTimes, floorTimes, runWall, floorWall;
+    auto block = [&](auto&& frame, std::vector<double>& wall) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = threadMicroseconds();
         for (int i = 0; i < kBlock; ++i) frame();
-        return microsecondsSince(start) / kBlock;
+        cpu = threadMicroseconds() - cpu;
+        wall.push_back(microsecondsSince(start) / kBlock);
+        return cpu / kBlock;
     };
     for (auto _ : state) {
-        runTimes.push_back(block([&] { run.frame(); }));
-        floorTimes.push_back(block([&] {
-            floor.frame(kFrame);
-            benchmark::DoNotOptimize(floor.nodes.data());
-        }));
+        runTimes.push_back(block([&] { run.frame(); }, runWall));
+        floorTimes.push_back(block(
+            [&] {
+                floor.frame(kFrame);
+                benchmark::DoNotOptimize(floor.nodes.data());
+            },
+            floorWall));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     double r = median(runTimes), f = median(floorTimes);
-    state.counters["run_us"] = r;
-    state.counters["floor_us"] = f;
+    state.counters["run_cpu_us"] = r;
+    state.counters["floor_cpu_us"] = f;
     state.counters["ratio"] = r / f;
+    state.counters["wall_ratio"] = median(runWall) / median(floorWall);
 }
 BENCHMARK(BM_RunFrameToFloor)->Unit(benchmark::kMillisecond)->Iterations(60);
 

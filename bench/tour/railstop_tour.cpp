@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -75,6 +76,18 @@ wait 10
 struct Timed {
     std::string scene;
     double ms = 0;
+    double cpuMs = 0;  // the game thread's processor time: what a busy machine does not inflate
+};
+
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Clocks {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = threadMilliseconds();
 };
 
 class TimedFrames : public FrameHost {
@@ -82,7 +95,7 @@ public:
     TimedFrames(Engine& engine, Window* window) : engine_(engine), window_(window) {}
 
     bool step(const FrameInput& input) override {
-        auto start = std::chrono::steady_clock::now();
+        Clocks start;
         FrameInput merged;
         if (window_) {
             // The window's own events are gathered and dropped: the tour plays the script only.
@@ -101,7 +114,7 @@ public:
 
     // The scene's first load, drawn as the first frame.
     void start(GameHost& game) {
-        auto begin = std::chrono::steady_clock::now();
+        Clocks begin;
         game.start("Menu");
         if (window_) {
             engine_.buildDrawList(list_);
@@ -112,11 +125,12 @@ public:
     std::vector<Timed> frames;
 
 private:
-    void record(std::chrono::steady_clock::time_point start, std::string scene = {}) {
+    void record(const Clocks& start, std::string scene = {}) {
         double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start.wall)
                 .count();
-        frames.push_back({scene.empty() ? engine_.scene().name() : std::move(scene), ms});
+        frames.push_back({scene.empty() ? engine_.scene().name() : std::move(scene), ms,
+                          threadMilliseconds() - start.cpu});
     }
     Engine& engine_;
     Window* window_;
@@ -152,18 +166,24 @@ std::vector<Timed> onePass(Window* window, const std::filesystem::path& dir, int
 }
 
 void report(const std::vector<Timed>& frames, const std::string& where) {
-    std::map<std::string, std::vector<double>> byScene;
-    double longest = 0;
+    struct Spread {
+        std::vector<double> wall, cpu;
+    };
+    std::map<std::string, Spread> byScene;
+    double longest = 0, longestCpu = 0;
     std::string longestScene;
-    int over1 = 0, over2 = 0;
+    int over1 = 0, over2 = 0, cpuOver1 = 0;
     std::size_t longestAt = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Timed& f = frames[i];
-        byScene[f.scene].push_back(f.ms);
+        byScene[f.scene].wall.push_back(f.ms);
+        byScene[f.scene].cpu.push_back(f.cpuMs);
         // Start-up is reported on its own line: it is no scene change.
         if (f.scene == "(start)") continue;
         over1 += f.ms > 1000.0 / 60;
         over2 += f.ms > 2000.0 / 60;
+        cpuOver1 += f.cpuMs > 1000.0 / 60;
+        longestCpu = std::max(longestCpu, f.cpuMs);
         if (f.ms > longest) {
             longest = f.ms;
             longestScene = f.scene;
@@ -172,14 +192,21 @@ void report(const std::vector<Timed>& frames, const std::string& where) {
     }
     std::printf(
         "%s: %zu frames after the first, longest %.2f ms (frame %zu, %s), over 16.7 ms: %d, over "
-        "33.3 ms: %d\n",
-        where.c_str(), frames.size() - 1, longest, longestAt, longestScene.c_str(), over1, over2);
-    for (auto& [scene, times] : byScene) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("  %-14s %6zu frames  median %7.3f ms  p99 %7.3f ms  longest %7.2f ms\n",
-                    scene.c_str(), sorted.size(), sorted[sorted.size() / 2],
-                    sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], sorted.back());
+        "33.3 ms: %d; game thread's processor time: longest %.2f ms, over 16.7 ms: %d\n",
+        where.c_str(), frames.size() - 1, longest, longestAt, longestScene.c_str(), over1, over2,
+        longestCpu, cpuOver1);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (auto& [scene, spread] : byScene) {
+        double wallMedian = median(spread.wall), cpuMedian = median(spread.cpu);
+        std::vector<double>& w = spread.wall;
+        std::printf(
+            "  %-14s %6zu frames  median %7.3f ms  p99 %7.3f ms  longest %7.2f ms  | cpu median "
+            "%7.3f ms  longest %7.2f ms\n",
+            scene.c_str(), w.size(), wallMedian, w[std::min(w.size() - 1, w.size() * 99 / 100)],
+            w.back(), cpuMedian, spread.cpu.back());
     }
 }
 
@@ -224,8 +251,10 @@ int tour(int argc, char** argv) {
             best = frames;
             continue;
         }
-        for (std::size_t i = 0; i < std::min(best.size(), frames.size()); ++i)
+        for (std::size_t i = 0; i < std::min(best.size(), frames.size()); ++i) {
             best[i].ms = std::min(best[i].ms, frames[i].ms);
+            best[i].cpuMs = std::min(best[i].cpuMs, frames[i].cpuMs);
+        }
     }
     std::filesystem::remove_all(dir);
     if (best.empty()) return 1;
