@@ -232,15 +232,6 @@ void addLight(DrawList& list, const Light& light) {
         {light.object().transform().position(), light.color, light.intensity, light.range});
 }
 
-// The components the display list looks at, found in one pass over an object's components: the
-// first of each kind, as getComponent would find them.
-struct DrawnParts {
-    Canvas* canvas = nullptr;
-    Light* light = nullptr;
-    Sky* sky = nullptr;
-    BoxMesh* mesh = nullptr;
-};
-
 template <class T>
 bool take(Component& c, T*& slot) {
     if (slot || !c.is<T>()) return false;
@@ -248,15 +239,21 @@ bool take(Component& c, T*& slot) {
     return true;
 }
 
-DrawnParts drawnParts(const Object& o) {
-    DrawnParts parts;
-    for (const auto& c : o.components())
-        if (!take(*c, parts.mesh) && !take(*c, parts.light) && !take(*c, parts.canvas))
-            take(*c, parts.sky);
-    return parts;
-}
-
 }  // namespace
+
+void Engine::listDrawn() const {
+    if (drawnScene_ == scene_.get() && drawnVersion_ == scene_->version()) return;
+    drawnScene_ = scene_.get();
+    drawnVersion_ = scene_->version();
+    drawn_.clear();
+    for (auto& o : scene_->objects_) {
+        // The first of each kind, as getComponent would find them, in one pass.
+        Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
+        for (const auto& c : o->components())
+            if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
+        if (d.canvas || d.light || d.sky || d.mesh) drawn_.push_back(d);
+    }
+}
 
 const Mat4& Engine::drawWorld(const Object& o) const {
     // Each object's matrix once per list: children reuse their parent's. Across lists, only what
@@ -317,9 +314,10 @@ void Engine::buildDrawList(DrawList& list) const {
     canvases.clear();
     const Sky* sky = nullptr;
     bool sunFound = false;
-    for (auto& o : scene_->objects_) {
+    listDrawn();
+    for (const Drawn& parts : drawn_) {
+        const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
-        DrawnParts parts = drawnParts(*o);
         if (Canvas* canvas = parts.canvas; canvas && canvas->enabled()) {
             canvases.push_back(canvas);
             continue;

@@ -53,7 +53,9 @@ class BoxCollider;
 class BoxMesh;
 class Camera;
 class Canvas;
+class Light;
 class ScrollView;
+class Sky;
 
 struct GameTime {
     double deltaTime = 0;
@@ -261,6 +263,19 @@ private:
     mutable unsigned long long drawStamp_ = 0;     // which display list is being built
     mutable unsigned long long drawVersions_ = 0;  // world matrices computed so far
     mutable std::vector<Canvas*> drawCanvases_;
+    // The scene's objects that carry something the display list shows, in scene order with what
+    // they carry, listed again only when objects or components came or went.
+    struct Drawn {
+        Object* object;
+        Canvas* canvas;
+        Light* light;
+        Sky* sky;
+        BoxMesh* mesh;
+    };
+    void listDrawn() const;
+    mutable std::vector<Drawn> drawn_;
+    mutable const Scene* drawnScene_ = nullptr;
+    mutable unsigned long long drawnVersion_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.
     enum Moment { kFixedUpdate, kUpdate, kLateUpdate, kGui, kMoments };
     struct LiveLists {
