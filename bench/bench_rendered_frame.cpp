@@ -1,5 +1,6 @@
 // A run's frame drawn as the window draws it, by day and at night: the display list and the
-// software renderer at the phone's size. A frame should stay well inside 16.7 ms (60 a second).
+// software renderer at the phone's size and at twice it. A frame should stay well inside 16.7 ms
+// (60 a second).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,12 +18,10 @@
 namespace rs::bench {
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
-
 struct SoftwareScreen {
-    SoftwareScreen()
+    SoftwareScreen(int width, int height)
         : ttf(TTF_Init() == 0),
-          surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
           renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
     ~SoftwareScreen() {
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -49,13 +48,14 @@ void playUntil(AutoplayedRun& run, bool night) {
 }
 
 void renderedRunFrame(benchmark::State& state, bool night) {
-    SoftwareScreen screen;
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    SoftwareScreen screen(width, height);
     if (!screen.renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
     AutoplayedRun run;
-    run.engine.setScreenSize(kWidth, kHeight);
+    run.engine.setScreenSize(width, height);
     run.warmUp();
     playUntil(run, night);
     FrameRenderer renderer(screen.renderer, DataFiles::standard().find(kInterfaceFont).path,
@@ -64,7 +64,7 @@ void renderedRunFrame(benchmark::State& state, bool night) {
     for (auto _ : state) {
         run.frame();
         run.engine.buildDrawList(list);
-        renderer.draw(list, kWidth, kHeight);
+        renderer.draw(list, width, height);
     }
     state.counters["boxes"] = static_cast<double>(list.boxes.size());
     state.counters["lanterns"] = static_cast<double>(list.lights.size());
@@ -74,12 +74,20 @@ void renderedRunFrame(benchmark::State& state, bool night) {
 void BM_RenderedRunFrameByDay(benchmark::State& state) {
     renderedRunFrame(state, false);
 }
-BENCHMARK(BM_RenderedRunFrameByDay)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RenderedRunFrameByDay)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 void BM_RenderedRunFrameAtNight(benchmark::State& state) {
     renderedRunFrame(state, true);
 }
-BENCHMARK(BM_RenderedRunFrameAtNight)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RenderedRunFrameAtNight)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 }  // namespace rs::bench

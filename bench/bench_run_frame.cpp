@@ -64,6 +64,39 @@ void BM_RunFrameDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameDrawList)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
+// The display list's share of a frame, as a ratio to the frame's logic: blocks of frames with the
+// list alternate with blocks without it on the same run, and the list costs the difference of
+// their processor times.
+void BM_DrawListToRunFrame(benchmark::State& state) {
+    AutoplayedRun run;
+    run.warmUp();
+    DrawList list;
+    constexpr int kBlock = 500;
+    std::vector<double> logic, withList;
+    auto block = [&](bool draw) {
+        double start = threadMicroseconds();
+        for (int i = 0; i < kBlock; ++i) {
+            run.frame();
+            if (draw) run.engine.buildDrawList(list);
+        }
+        return (threadMicroseconds() - start) / kBlock;
+    };
+    for (auto _ : state) {
+        logic.push_back(block(false));
+        withList.push_back(block(true));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double frame = median(logic), drawn = median(withList);
+    state.counters["logic_cpu_us"] = frame;
+    state.counters["list_cpu_us"] = drawn - frame;
+    state.counters["ratio"] = (drawn - frame) / frame;
+    state.counters["boxes"] = static_cast<double>(list.boxes.size());
+}
+BENCHMARK(BM_DrawListToRunFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 // The same run with thousands of extra solid colliders that never move: to be compared with the
 // row above.
 void BM_RunFrameStaticColliders(benchmark::State& state) {

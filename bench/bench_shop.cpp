@@ -14,7 +14,7 @@
 namespace rs::bench {
 namespace {
 
-// Loading the shop again and again on one engine: the models' pictures are drawn once and kept,
+// Loading the shop again and again on one engine: the models' pictures are read once and kept,
 // so this is the list, its cells and the catalogue applied to them.
 void BM_BuildShopScene(benchmark::State& state) {
     BenchGame game;
@@ -24,7 +24,8 @@ void BM_BuildShopScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildShopScene)->Unit(benchmark::kMillisecond);
 
-// The first visit of a session: the models' pictures are drawn as well.
+// The first visit of a session: the element templates are built and the models' pictures read
+// from the game's data as well.
 void BM_BuildShopSceneFirstVisit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 
 #include "app/autoplay.h"
 #include "core/game_manager.h"
@@ -56,6 +57,14 @@ struct AutoplayedRun : BenchGame {
 inline double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// This thread's processor time in microseconds: on a machine shared with other work, a moment
+// spent waiting for a core does not count as the frame's.
+inline double threadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 }  // namespace rs::bench

@@ -45,6 +45,20 @@ add_custom_command(
 add_custom_target(railstop_icons ALL DEPENDS ${RAILSTOP_ICON_DIR}/256x256/apps/railstop.png)
 install(DIRECTORY ${RAILSTOP_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# The depot's and the shop's model pictures are drawn once here rather than while a scene waits.
+add_executable(railstop_pictures ${CMAKE_SOURCE_DIR}/src/tools/railstop_pictures.cpp)
+target_link_libraries(railstop_pictures PRIVATE railstop_game)
+set(RAILSTOP_PICTURES_STAMP ${CMAKE_BINARY_DIR}/pictures.stamp)
+add_custom_command(
+  OUTPUT ${RAILSTOP_PICTURES_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${RAILSTOP_BUILD_DATA_DIR}/models
+  COMMAND railstop_pictures ${RAILSTOP_BUILD_DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${RAILSTOP_PICTURES_STAMP}
+  DEPENDS railstop_pictures
+  COMMENT "Drawing the model pictures")
+add_custom_target(railstop_model_pictures ALL DEPENDS ${RAILSTOP_PICTURES_STAMP})
+install(DIRECTORY ${RAILSTOP_BUILD_DATA_DIR}/models DESTINATION ${CMAKE_INSTALL_DATADIR}/railstop)
+
 # The manual page is made from `railstop --help` and `--version` by help2man, so the two cannot
 # disagree; the include file adds what the help does not say (files, environment).
 find_program(HELP2MAN help2man)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine_fixture.h"
 #include "platform/camera.h"
@@ -160,6 +161,79 @@ INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims),
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+// The list keeps the matrices of what did not move from one list to the next: after any change
+// anywhere up a box's chain, its matrix is the one its transforms give, to the bit.
+struct KeptMatrixStep {
+    const char* what;
+    std::function<void(Scene&)> change;
+};
+
+TEST(DrawListKeptMatricesTest, AKeptMatrixIsTheFreshOneAfterEveryKindOfChange) {
+    auto find = [](Scene& s, const char* name) -> Object& { return *s.findAny(name); };
+    const KeptMatrixStep steps[] = {
+        {"nothing moved", [](Scene&) {}},
+        {"the top moves",
+         [&](Scene& s) {
+             find(s, "Top").transform().setLocalPosition({0.3f, 0, 10.5f});
+         }},
+        {"the middle turns",
+         [&](Scene& s) { find(s, "Middle").transform().setLocalRotation(Quat::yaw(30)); }},
+        {"the box grows",
+         [&](Scene& s) {
+             find(s, "Box").transform().setLocalScale({2, 1, 1});
+         }},
+        {"the mesh's size changes",
+         [&](Scene& s) {
+             find(s, "Box").getComponent<BoxMesh>()->size = {1, 3, 1};
+         }},
+        {"the mesh's centre changes",
+         [&](Scene& s) {
+             find(s, "Box").getComponent<BoxMesh>()->center = {0, 0.5f, 0};
+         }},
+        {"the box changes parents, keeping its local place",
+         [&](Scene& s) { find(s, "Box").setParent(&find(s, "Other"), false); }},
+        {"the box goes back under a new parent in the old one's place",
+         [&](Scene& s) {
+             Object& fresh = s.create("Fresh");
+             fresh.transform().setLocalPosition({-1, 1, 9});
+             find(s, "Box").setParent(&fresh, false);
+             find(s, "Other").destroy();
+         }},
+        {"the new parent turns",
+         [&](Scene& s) { find(s, "Fresh").transform().setLocalRotation(Quat::euler(10, 20, 0)); }}};
+    EngineFixture f;
+    f.loadScene("View", [](Engine&, Scene& scene) {
+        scene.create("Camera").addComponent<Camera>();
+        Object& top = scene.create("Top");
+        top.transform().setLocalPosition({0, 0, 10});
+        Object& middle = top.createChild("Middle");
+        middle.transform().setLocalPosition({0.5f, 0, 0});
+        middle.addComponent<BoxMesh>();
+        middle.createChild("Box").addComponent<BoxMesh>().size = {0.5f, 0.5f, 0.5f};
+        Object& other = scene.create("Other");
+        other.transform().setLocalPosition({-1, 0, 11});
+        other.addComponent<BoxMesh>();
+    });
+    DrawList list;
+    f.engine.buildDrawList(list);
+    for (const KeptMatrixStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(f.engine.scene());
+        f.engine.frame(1.0 / 60);
+        f.engine.buildDrawList(list);
+        std::vector<Mat4> expected;
+        for (const auto& o : f.engine.scene().objects()) {
+            auto* mesh = o->getComponent<BoxMesh>();
+            if (mesh && o->activeInHierarchy() && !o->pendingRemoval())
+                expected.push_back(o->transform().localToWorld() *
+                                   Mat4::trs(mesh->center, {}, mesh->size));
+        }
+        ASSERT_EQ(list.boxes.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(sameBits(list.boxes[i].model, expected[i])) << "box " << i;
+    }
+}
 
 }  // namespace
 }  // namespace rs

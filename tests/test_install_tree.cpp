@@ -13,6 +13,8 @@
 #include "app/options.h"
 #include "platform/png_file.h"
 #include "run_binary.h"
+#include "scenes/catalogue.h"
+#include "scenes/model_pictures.h"
 
 namespace rs {
 namespace {
@@ -71,6 +73,8 @@ TEST_F(InstallTree, HoldsTheProgramItsDataAndItsDesktopFiles) {
         std::string side = std::to_string(size);
         expected.insert("usr/share/icons/hicolor/" + side + "x" + side + "/apps/railstop.png");
     }
+    for (const std::string& id : allIdColors())
+        expected.insert("usr/share/railstop/" + modelPictureFile(id));
     EXPECT_EQ(treeOf(root()), expected);
     EXPECT_NE(
         fs::status(usr(RAILSTOP_INSTALL_BINDIR "/railstop")).permissions() & fs::perms::owner_exec,

@@ -1,10 +1,15 @@
 // Model pictures: the software box drawing, and every catalogue model framed whole in its colour.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine_fixture.h"
 #include "platform/box_raster.h"
+#include "platform/png_file.h"
 #include "scenes/catalogue.h"
 #include "scenes/model_pictures.h"
+#include "scratch.h"
 
 namespace rs {
 namespace {
@@ -141,6 +146,56 @@ TEST(ModelPicturesTest, APictureIsDrawnOnceAndKeptAcrossScenes) {
     f.loadScene("Elsewhere", [](Engine&, Scene&) {});
     EXPECT_EQ(modelPicture(f.engine, "WF0"), first);
     EXPECT_NE(modelPicture(f.engine, "WF1R"), first);
+}
+
+// The build draws the pictures the depot and the shop show: they are the ones the game would draw.
+TEST(ModelPicturesTest, TheBuildsPicturesAreTheDrawnOnes) {
+    EngineFixture f;
+    const std::string dir = std::string(RAILSTOP_BUILD_DIR) + "/data/";
+    for (const std::string& id : allIdColors()) {
+        auto built = readPng(dir + modelPictureFile(id));
+        ASSERT_TRUE(built) << id;
+        EXPECT_EQ(built->width, kModelPictureWidth);
+        EXPECT_EQ(built->height, kModelPictureHeight);
+        EXPECT_TRUE(built->rgba ==
+                    renderModelImage(f.engine, id, kModelPictureWidth, kModelPictureHeight))
+            << id << " differs from its drawing";
+    }
+}
+
+// Pictures read from a data directory: a good file is taken as it is, and anything else is drawn,
+// with one warning for the files that are there but unusable.
+TEST(ModelPicturesTest, PicturesComeFromTheDataFilesAndAreDrawnWhenUnusable) {
+    namespace fs = std::filesystem;
+    const std::string dir = testing::freshDirectory("pictures");
+    fs::create_directories(fs::path(dir) / "models");
+    // A picture no drawing would give, to see that the file is what is shown.
+    std::vector<uint8_t> plain(std::size_t(kModelPictureWidth * kModelPictureHeight * 4), 200);
+    ASSERT_EQ(writePng(dir + "/" + modelPictureFile("WF0"), kModelPictureWidth, kModelPictureHeight,
+                       plain),
+              "");
+    std::vector<uint8_t> small(16 * 16 * 4, 50);
+    ASSERT_EQ(writePng(dir + "/" + modelPictureFile("LF0R"), 16, 16, small), "");
+    std::ofstream(dir + "/" + modelPictureFile("LF0B")) << "not a picture";
+
+    EngineFixture f;
+    addModelPictureMaker(f.engine, DataFiles({dir}));
+    PicturePtr read = modelPicture(f.engine, "WF0");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->rgba == plain);
+    for (const char* id : {"LF0R", "LF0B", "WF1R"}) {
+        SCOPED_TRACE(id);
+        PicturePtr drawn = modelPicture(f.engine, id);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->rgba ==
+                    renderModelImage(f.engine, id, kModelPictureWidth, kModelPictureHeight));
+    }
+    auto unusable = std::count_if(f.capture.lines.begin(), f.capture.lines.end(), [](auto& line) {
+        return line.first == LogLevel::Warning &&
+               line.second.find("is unusable") != std::string::npos;
+    });
+    EXPECT_EQ(unusable, 1);
+    EXPECT_EQ(modelPicture(f.engine, "XX9"), nullptr);
 }
 
 }  // namespace

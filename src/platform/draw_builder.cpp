@@ -41,15 +41,20 @@ public:
             reach_[i] = length(Vec3{planes_[i][0], planes_[i][1], planes_[i][2]});
     }
 
-    // True only when every corner of the unit cube under `model` is clearly outside one side,
-    // with room to spare for rounding: the window would skip such a box anyway.
-    bool surelyOutside(const Mat4& model) const {
-        Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
+    // The radius of a sphere around the unit cube under `model`, about its centre.
+    static float radiusOf(const Mat4& model) {
         float radius = 0;
         for (int c = 0; c < 3; ++c)
             radius +=
                 length(Vec3{model.m[size_t(c)][0], model.m[size_t(c)][1], model.m[size_t(c)][2]});
-        radius *= 0.5f;
+        return radius * 0.5f;
+    }
+
+    // True only when every corner of the unit cube under `model` is clearly outside one side,
+    // with room to spare for rounding: the window would skip such a box anyway. `radius` is
+    // radiusOf(model).
+    bool surelyOutside(const Mat4& model, float radius) const {
+        Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
         float far = length(centre) + radius;
         for (std::size_t i = 0; i < planes_.size(); ++i) {
             const auto& p = planes_[i];
@@ -227,16 +232,68 @@ void addLight(DrawList& list, const Light& light) {
         {light.object().transform().position(), light.color, light.intensity, light.range});
 }
 
+template <class T>
+bool take(Component& c, T*& slot) {
+    if (slot || !c.is<T>()) return false;
+    slot = static_cast<T*>(&c);
+    return true;
+}
+
 }  // namespace
 
+void Engine::listDrawn() const {
+    if (drawnScene_ == scene_.get() && drawnVersion_ == scene_->version()) return;
+    drawnScene_ = scene_.get();
+    drawnVersion_ = scene_->version();
+    drawn_.clear();
+    for (auto& o : scene_->objects_) {
+        // The first of each kind, as getComponent would find them, in one pass.
+        Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
+        for (const auto& c : o->components())
+            if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
+        if (d.canvas || d.light || d.sky || d.mesh) drawn_.push_back(d);
+    }
+}
+
 const Mat4& Engine::drawWorld(const Object& o) const {
-    // Each object's matrix once per list: children reuse their parent's.
+    // Each object's matrix once per list: children reuse their parent's. Across lists, only what
+    // moved (itself or above it) is computed again.
     if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
+    const Object* parent = o.parent();
+    const Mat4* parentWorld = parent ? &drawWorld(*parent) : nullptr;
+    unsigned long long parentVersion = parent ? parent->drawVersion_ : 0;
     const Transform& t = o.transform();
-    Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-    o.drawWorld_ = o.parent() ? drawWorld(*o.parent()) * local : local;
+    bool localMoved = o.drawVersion_ == 0 || o.drawLocalVersion_ != t.version();
+    if (localMoved) {
+        o.drawLocal_ = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        o.drawLocalVersion_ = t.version();
+    }
+    if (localMoved || o.drawParent_ != parent || o.drawParentVersion_ != parentVersion) {
+        o.drawWorld_ = parentWorld ? *parentWorld * o.drawLocal_ : o.drawLocal_;
+        o.drawVersion_ = ++drawVersions_;
+        o.drawParent_ = parent;
+        o.drawParentVersion_ = parentVersion;
+    }
     o.drawStamp_ = drawStamp_;
     return o.drawWorld_;
+}
+
+const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius) const {
+    const Mat4& world = drawWorld(o);
+    bool reshaped = o.drawBoxVersion_ == 0 || !sameBits(o.drawBoxCenter_, mesh.center) ||
+                    !sameBits(o.drawBoxSize_, mesh.size);
+    if (reshaped) {
+        o.drawBoxLocal_ = Mat4::trs(mesh.center, {}, mesh.size);
+        o.drawBoxCenter_ = mesh.center;
+        o.drawBoxSize_ = mesh.size;
+    }
+    if (reshaped || o.drawBoxVersion_ != o.drawVersion_) {
+        o.drawBox_ = world * o.drawBoxLocal_;
+        o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
+        o.drawBoxVersion_ = o.drawVersion_;
+    }
+    radius = o.drawBoxRadius_;
+    return o.drawBox_;
 }
 
 void Engine::buildDrawList(DrawList& list) const {
@@ -257,13 +314,15 @@ void Engine::buildDrawList(DrawList& list) const {
     canvases.clear();
     const Sky* sky = nullptr;
     bool sunFound = false;
-    for (auto& o : scene_->objects_) {
+    listDrawn();
+    for (const Drawn& parts : drawn_) {
+        const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
-        if (auto* canvas = o->getComponent<Canvas>(); canvas && canvas->enabled()) {
+        if (Canvas* canvas = parts.canvas; canvas && canvas->enabled()) {
             canvases.push_back(canvas);
             continue;
         }
-        auto* light = o->getComponent<Light>();
+        Light* light = parts.light;
         if (light && light->enabled()) {
             // The first sun lights the world; any further one is ignored.
             bool sun = light->kind == Light::Kind::Directional;
@@ -271,11 +330,12 @@ void Engine::buildDrawList(DrawList& list) const {
             sunFound = sunFound || sun;
         }
         if (!sky)
-            if (auto* found = o->getComponent<Sky>(); found && found->enabled()) sky = found;
-        auto* mesh = o->getComponent<BoxMesh>();
+            if (Sky* found = parts.sky; found && found->enabled()) sky = found;
+        BoxMesh* mesh = parts.mesh;
         if (!mesh || !mesh->enabled()) continue;
-        Mat4 model = drawWorld(*o) * Mat4::trs(mesh->center, {}, mesh->size);
-        if (view.surelyOutside(model)) continue;
+        float radius = 0;
+        const Mat4& model = drawBox(*o, *mesh, radius);
+        if (view.surelyOutside(model, radius)) continue;
         DrawBox box{model, mesh->color};
         box.glow = mesh->glow;
         box.glowColor = mesh->color;

@@ -50,9 +50,12 @@
 namespace rs {
 
 class BoxCollider;
+class BoxMesh;
 class Camera;
 class Canvas;
+class Light;
 class ScrollView;
+class Sky;
 
 struct GameTime {
     double deltaTime = 0;
@@ -212,6 +215,8 @@ private:
     void activeChanged(Object& root);
     // An object's world matrix for the display list being built, parents' computed once.
     const Mat4& drawWorld(const Object& object) const;
+    // A box's matrix in the world, and in `radius` that of a sphere that holds it.
+    const Mat4& drawBox(const Object& object, const BoxMesh& mesh, float& radius) const;
 
     EngineServices services_;
     std::unique_ptr<AudioBackend> silence_;
@@ -255,8 +260,22 @@ private:
     TriggerContacts contacts_;
     mutable Ref<Camera> camera_;
     mutable unsigned long long cameraVersion_ = 0;
-    mutable unsigned long long drawStamp_ = 0;  // which display list is being built
+    mutable unsigned long long drawStamp_ = 0;     // which display list is being built
+    mutable unsigned long long drawVersions_ = 0;  // world matrices computed so far
     mutable std::vector<Canvas*> drawCanvases_;
+    // The scene's objects that carry something the display list shows, in scene order with what
+    // they carry, listed again only when objects or components came or went.
+    struct Drawn {
+        Object* object;
+        Canvas* canvas;
+        Light* light;
+        Sky* sky;
+        BoxMesh* mesh;
+    };
+    void listDrawn() const;
+    mutable std::vector<Drawn> drawn_;
+    mutable const Scene* drawnScene_ = nullptr;
+    mutable unsigned long long drawnVersion_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.
     enum Moment { kFixedUpdate, kUpdate, kLateUpdate, kGui, kMoments };
     struct LiveLists {

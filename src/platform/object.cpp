@@ -12,18 +12,21 @@ namespace rs {
 void Transform::setLocalPosition(Vec3 position) {
     if (sameBits(position, localPosition_)) return;
     localPosition_ = position;
+    ++version_;
     owner_.placementChanged();
 }
 
 void Transform::setLocalRotation(Quat rotation) {
     if (sameBits(rotation, localRotation_)) return;
     localRotation_ = rotation;
+    ++version_;
     owner_.placementChanged();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
     if (sameBits(scale, localScale_)) return;
     localScale_ = scale;
+    ++version_;
     owner_.placementChanged();
 }
 

@@ -38,9 +38,13 @@ public:
     Vec3 inverseTransformPoint(Vec3 world) const;
     // Turn about the vertical axis by `degrees`, in the object's own frame.
     void rotateY(float degrees) { setLocalRotation(localRotation_ * Quat::yaw(degrees)); }
+    // Counts the writes that changed the local placement: the display list keeps the matrices of
+    // what did not move.
+    unsigned version() const { return version_; }
 
 private:
     Object& owner_;
+    unsigned version_ = 1;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -160,9 +164,28 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     long long serial_ = 0;
-    // The world matrix as the display list being built computed it, and which list that was.
+    // The world matrix as the display list last computed it, kept from list to list while this
+    // transform and those above it stay as they were: `drawVersion_` is when it was computed (one
+    // count for the whole engine, so a parent's matrix is never taken for another's), from the
+    // parent and its version at the time and this transform's version. `drawStamp_` is the last
+    // list that looked at it.
     mutable Mat4 drawWorld_;
     mutable unsigned long long drawStamp_ = 0;
+    mutable unsigned long long drawVersion_ = 0;
+    mutable unsigned long long drawParentVersion_ = 0;
+    mutable const Object* drawParent_ = nullptr;
+    // The local matrix, kept while this transform's version stays: under a moving parent only
+    // the product is computed again.
+    mutable Mat4 drawLocal_;
+    mutable unsigned drawLocalVersion_ = 0;
+    // A box's matrix and the radius of a sphere around it, kept like the world matrix while the
+    // world matrix and the box's own centre and size stay the same; its matrix within the object
+    // is kept while its centre and size do.
+    mutable Mat4 drawBoxLocal_;
+    mutable Mat4 drawBox_;
+    mutable float drawBoxRadius_ = 0;
+    mutable unsigned long long drawBoxVersion_ = 0;
+    mutable Vec3 drawBoxCenter_, drawBoxSize_;
 };
 
 }  // namespace rs

@@ -2,11 +2,18 @@
 #include "scenes/model_pictures.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/box_raster.h"
+#include "platform/data_files.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
+#include "platform/png_file.h"
+#include "platform/settings_store.h"
+#include "scenes/catalogue.h"
 #include "scenes/train_templates.h"
 
 namespace rs {
@@ -86,12 +93,63 @@ PicturePtr drawModelPicture(Engine& engine, std::string_view idColor) {
 
 }  // namespace
 
-void addModelPictureMaker(Engine& engine) {
+std::string modelPictureFile(std::string_view idColor) {
+    return "models/" + std::string(idColor) + ".png";
+}
+
+std::string writeModelPictures(const std::string& dataDirectory) {
+    MemoryStore store;
+    Log log;
+    Engine engine({&store, nullptr, &log});
+    std::filesystem::path root(dataDirectory);
+    std::error_code error;
+    std::filesystem::create_directories(root / "models", error);
+    if (error) return "cannot make " + (root / "models").string() + ": " + error.message();
+    for (const std::string& id : allIdColors()) {
+        std::vector<uint8_t> rgba =
+            renderModelImage(engine, id, kModelPictureWidth, kModelPictureHeight);
+        if (rgba.empty()) return "no model " + id + " to draw";
+        std::string path = (root / modelPictureFile(id)).string();
+        if (std::string failure = writePng(path, kModelPictureWidth, kModelPictureHeight, rgba);
+            !failure.empty())
+            return "cannot write " + path + ": " + failure;
+    }
+    return "";
+}
+
+namespace {
+
+// The picture the build drew, or null when there is none to be had.
+PicturePtr readModelPicture(Engine& engine, const DataFiles& files, std::string_view idColor,
+                            bool& warned) {
+    FoundFile found = files.find(modelPictureFile(idColor));
+    if (found.path.empty()) return nullptr;
+    std::string why;
+    std::optional<RgbaImage> image = readPng(found.path, &why);
+    if (image && (image->width != kModelPictureWidth || image->height != kModelPictureHeight))
+        why = std::to_string(image->width) + "x" + std::to_string(image->height) + " pixels";
+    else if (image)
+        return makePicture(image->width, image->height, std::move(image->rgba));
+    if (!warned)
+        engine.log().warning("the model picture " + found.path + " is unusable (" + why +
+                             "); model pictures are drawn instead");
+    warned = true;
+    return nullptr;
+}
+
+}  // namespace
+
+void addModelPictureMaker(Engine& engine, DataFiles files) {
     Engine* e = &engine;
-    engine.pictures().setMaker([e](std::string_view name) -> PicturePtr {
+    auto shared = std::make_shared<const DataFiles>(std::move(files));
+    auto warned = std::make_shared<bool>(false);
+    engine.pictures().setMaker([e, shared, warned](std::string_view name) -> PicturePtr {
         constexpr std::string_view kPrefix = "model:";
         if (!name.starts_with(kPrefix)) return nullptr;
-        return drawModelPicture(*e, name.substr(kPrefix.size()));
+        std::string_view id = name.substr(kPrefix.size());
+        if (!findIdColor(id)) return nullptr;
+        if (PicturePtr read = readModelPicture(*e, *shared, id, *warned)) return read;
+        return drawModelPicture(*e, id);
     });
 }
 

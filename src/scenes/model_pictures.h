@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_files.h"
 #include "platform/picture.h"
 
 namespace rs {
@@ -27,8 +28,18 @@ std::vector<uint8_t> renderModelImage(Engine& engine, std::string_view idColor, 
 // The name of a model's picture among the engine's pictures: "model:" + the identifier.
 std::string modelPictureName(std::string_view idColor);
 
-// Lets the engine's pictures draw model pictures when their names are first asked for.
-void addModelPictureMaker(Engine& engine);
+// Where the build puts each model's picture among the game's data files ("models/LF0B.png"):
+// drawing one takes a good part of a frame, and the depot and the shop show many at once.
+std::string modelPictureFile(std::string_view idColor);
+
+// Draws the picture of every identifier into `dataDirectory`/models. Returns "" on success, else
+// what failed.
+std::string writeModelPictures(const std::string& dataDirectory);
+
+// Lets the engine's pictures give model pictures when their names are first asked for: read from
+// the game's data when the build put them there, else drawn on the spot. A file that cannot be
+// read or is not of the pictures' size is logged once and drawn instead.
+void addModelPictureMaker(Engine& engine, DataFiles files = DataFiles::standard());
 
 // The picture of that identifier, drawn on first use and kept in the engine's pictures; null
 // when it names no model.

@@ -4,12 +4,14 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_pace.h"
 #include "app/front_end_log.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/icon.h"
 #include "app/script_driver.h"
 #include "platform/data_files.h"
+#include "platform/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 
@@ -65,11 +67,15 @@ void restUntil(const Window& window, double deadline) {
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
-int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host) {
+// The sound device is opened once the first frame is on screen: the player sees the game sooner,
+// and loops asked for in the meantime start when it comes.
+int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host,
+                   LateAudio* audio) {
     Engine& engine = game.engine();
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(AutoplayStyle::from(options));
     double last = window.seconds();
+    FramePace pace(window.shortestFrame());
     while (true) {
         FrameInput input;
         if (!window.poll(input)) break;
@@ -91,7 +97,11 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
         }
         engine.frame(dt, input);
         host.draw();
-        restUntil(window, now + window.shortestFrame());
+        if (audio) {
+            audio->attach(openSdlAudio(game.log()));
+            audio = nullptr;
+        }
+        restUntil(window, pace.due(now));
         if (options.at && engine.time().time >= *options.at) {
             if (!options.screenshot.empty() && !window.saveScreenshot(options.screenshot)) {
                 std::cerr << "railstop: could not write " << options.screenshot << '\n';
@@ -126,8 +136,9 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
                      "  railstop --headless --at 60\n";
         return 1;
     }
-    auto audio = options.mute ? nullptr : openSdlAudio(log);
-    GameHost game(options, log, std::move(audio));
+    auto late = options.mute ? nullptr : std::make_unique<LateAudio>();
+    LateAudio* audio = late.get();
+    GameHost game(options, log, std::move(late));
     if (game.refused()) {
         std::cerr << "railstop: " << game.refusal() << '\n';
         window->showMessage("Railstop", "Railstop cannot start: " + game.refusal() + ".");
@@ -138,8 +149,9 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
     WindowHost host(game.engine(), *window, list, 1.0 / options.fps);
     if (options.script.empty()) {
         if (!game.start(options.scene)) return 2;
-        return runInteractive(options, game, *window, host);
+        return runInteractive(options, game, *window, host, audio);
     }
+    if (audio) audio->attach(openSdlAudio(log));
     FrontEndLog::DriverPrints driverPrints(output);
     return runScript(options, game, host);
 }

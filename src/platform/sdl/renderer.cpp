@@ -382,32 +382,49 @@ Verdict paintOrder(const Solid& a, const Solid& b, const std::array<float, 4>& e
 }  // namespace
 
 // Every pair that overlaps on screen gets an order: a certain one from a parting plane, or else a
-// guess.
+// guess. Only boxes whose spans across the screen meet can overlap: a sweep from left to right
+// finds those pairs without comparing every box with every other, and they are then judged in the
+// order of solids, so the painting order is the same however they were found.
 void BoxMesher::linkOverlapping(const std::array<float, 4>& eye) {
     edges_.clear();
-    int n = int(solids_.size());
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            const Solid& a = solids_[size_t(i)];
-            const Solid& b = solids_[size_t(j)];
-            if (!overlap(a.bounds, b.bounds)) continue;
-            switch (paintOrder(a, b, eye)) {
-                case Verdict::AFirst:
-                    edges_.push_back({i, j, true});
-                    break;
-                case Verdict::BFirst:
-                    edges_.push_back({j, i, true});
-                    break;
-                case Verdict::Apart:
-                    break;
-                case Verdict::Unknown:
-                    if (fartherWhereTheyMeet(a, b, depthRow_))
-                        edges_.push_back({i, j, false});
-                    else
-                        edges_.push_back({j, i, false});
-                    break;
-            }
+    overlapping_.clear();
+    size_t n = solids_.size();
+    byLeft_.resize(n);
+    for (size_t i = 0; i < n; ++i) byLeft_[i] = int(i);
+    std::sort(byLeft_.begin(), byLeft_.end(), [this](int a, int b) {
+        return solids_[size_t(a)].bounds.x < solids_[size_t(b)].bounds.x;
+    });
+    for (size_t s = 0; s < n; ++s) {
+        const SDL_FRect& a = solids_[size_t(byLeft_[s])].bounds;
+        for (size_t t = s + 1; t < n; ++t) {
+            const SDL_FRect& b = solids_[size_t(byLeft_[t])].bounds;
+            if (b.x >= a.x + a.w) break;
+            if (!overlap(a, b)) continue;
+            overlapping_.push_back(
+                {std::min(byLeft_[s], byLeft_[t]), std::max(byLeft_[s], byLeft_[t])});
         }
+    }
+    std::sort(overlapping_.begin(), overlapping_.end());
+    for (auto [i, j] : overlapping_) {
+        const Solid& a = solids_[size_t(i)];
+        const Solid& b = solids_[size_t(j)];
+        switch (paintOrder(a, b, eye)) {
+            case Verdict::AFirst:
+                edges_.push_back({i, j, true});
+                break;
+            case Verdict::BFirst:
+                edges_.push_back({j, i, true});
+                break;
+            case Verdict::Apart:
+                break;
+            case Verdict::Unknown:
+                if (fartherWhereTheyMeet(a, b, depthRow_))
+                    edges_.push_back({i, j, false});
+                else
+                    edges_.push_back({j, i, false});
+                break;
+        }
+    }
 }
 
 // When every solid left waits on another, the farthest one held back only by guesses goes next;

@@ -93,6 +93,8 @@ private:
         bool certain;
     };
     std::vector<Edge> edges_, successors_;
+    std::vector<std::pair<int, int>> overlapping_;  // pairs of solids, the lower index first
+    std::vector<int> byLeft_;                       // solids by the left side of their bounds
     std::vector<int> edgeStart_, waiting_, certainWaiting_, ready_, byDepth_;
     std::vector<char> drawn_;
 };
