@@ -72,6 +72,8 @@ void TriggerContacts::clear() {
     changedFlag_.clear();
     free_.clear();
     bands_.clear();
+    moving_.spans.clear();
+    settleAt_ = ~0ull;
     pairs_.clear();
     dirty_.clear();
     changed_.clear();
@@ -123,9 +125,11 @@ void TriggerContacts::forget(const BoxCollider& box) {
     // Its overlaps are forgotten: there is no one left to tell.
     std::erase_if(pairs_, [slot](Pair p) { return p.first == slot || p.second == slot; });
     if (e.dirty) std::erase(dirty_, slot);
-    for (Band& band : bands_)
-        if (e.bands.has(band.key) || (e.bands.from == kWide && band.key == kWide))
-            std::erase_if(band.spans, [slot](const Span& s) { return s.entry == slot; });
+    auto named = [slot](const Span& s) { return s.entry == slot; };
+    if (e.place == Place::kMoving) std::erase_if(moving_.spans, named);
+    if (e.place == Place::kStrips)
+        for (Band& band : bands_)
+            if (e.bands.has(band.key)) std::erase_if(band.spans, named);
     e = Entry{};
     free_.push_back(slot);
     // What the last step told, and the colliders found below objects, may name it; both are
@@ -168,17 +172,19 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
         }
     };
     // What has not moved since the last step, by the boxes it computed.
-    for (const Band& band : bands_) {
-        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) continue;
+    auto lookIn = [&](const Band& band, bool strip) {
+        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) return;
         for (const Span& s : band.spans) {
             if (!rayMeets({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ}, origin, direction))
                 continue;
             const Entry& e = entries_[s.entry];
             // A box in several strips is looked at in its first.
-            if (band.key != kWide && band.key != e.bands.from) continue;
+            if (strip && band.key != kWide && band.key != e.bands.from) continue;
             if (const WorldBox* world = cachedBox(*e.box)) consider(*e.box, *world);
         }
-    }
+    };
+    lookIn(moving_, false);
+    for (const Band& band : bands_) lookIn(band, true);
     // The rest, computed afresh: what is below a changed object, new, or not yet looked at.
     for (const Object* root : scene.changedObjects()) {
         walk_.assign(1, root);
@@ -275,24 +281,35 @@ void TriggerContacts::touch(Bands bands) {
 }
 
 void TriggerContacts::rebuild(Band& band) {
-    // Changed spans are written over where they stood (they seldom move far), left out where
-    // their collider has left the strip, and added at the end where it joined; then sorted again.
+    // A changed collider leaves the strips for the moving ones; those that stood still long
+    // enough join at the end. Then sorted again.
     std::vector<Span>& spans = band.spans;
     std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        if (!changedFlag_[spans[i].entry]) spans[kept++] = spans[i];
+    spans.resize(kept);
+    for (std::uint32_t i : joiningStrips_)
+        if (entries_[i].bands.has(band.key)) spans.push_back(spanOf(i));
+    settle(band);
+}
+
+void TriggerContacts::rebuildMoving() {
+    // Changed spans are written over where they stood: the map moves all of its boxes alike, so
+    // they keep their order.
+    std::vector<Span>& spans = moving_.spans;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        Span s = spans[i];
-        const Entry& e = entries_[s.entry];
-        if (changedFlag_[s.entry]) {
-            if (!e.bands.has(band.key)) continue;
-            s = spanOf(s.entry);
-        }
-        spans[kept++] = s;
+        std::uint32_t entry = spans[i].entry;
+        if (entries_[entry].place != Place::kMoving) continue;
+        spans[kept++] = changedFlag_[entry] ? spanOf(entry) : spans[i];
     }
     spans.resize(kept);
-    for (std::uint32_t i : changed_) {
-        const Entry& e = entries_[i];
-        if (e.bands.has(band.key) && !e.bandsBefore.has(band.key)) spans.push_back(spanOf(i));
-    }
+    for (std::uint32_t i : joiningMoving_) spans.push_back(spanOf(i));
+    settle(moving_);
+}
+
+void TriggerContacts::settle(Band& band) {
+    std::vector<Span>& spans = band.spans;
     band.longestZ = 0;
     band.lowest = {kFar, kFar, kFar};
     band.highest = {-kFar, -kFar, -kFar};
@@ -311,14 +328,63 @@ void TriggerContacts::rebuild(Band& band) {
 
 void TriggerContacts::placeChanged() {
     touched_.clear();
+    joiningStrips_.clear();
+    joiningMoving_.clear();
     for (std::uint32_t i : changed_) {
         Entry& e = entries_[i];
-        e.bandsBefore = e.bands;
+        if (e.place == Place::kStrips) touch(e.bands);
+        bool wasMoving = e.place == Place::kMoving;
         e.bands = e.eligible ? bandsOf(e.world) : Bands{};
-        touch(e.bandsBefore);
-        if (e.bands.from != e.bandsBefore.from || e.bands.to != e.bandsBefore.to) touch(e.bands);
+        e.place = e.bands.empty() ? Place::kNowhere : Place::kMoving;
+        e.changedAt = steps_;
+        if (e.place == Place::kMoving && !wasMoving) joiningMoving_.push_back(i);
+    }
+    settleStill();
+}
+
+void TriggerContacts::settleStill() {
+    // Those that stood still long enough join the strips.
+    settleAt_ = joiningMoving_.empty() ? ~0ull : steps_ + kSettle;
+    for (const Span& s : moving_.spans) {
+        Entry& e = entries_[s.entry];
+        if (e.changedAt + kSettle > steps_) {
+            settleAt_ = std::min(settleAt_, e.changedAt + kSettle);
+            continue;
+        }
+        e.place = Place::kStrips;
+        touch(e.bands);
+        joiningStrips_.push_back(s.entry);
     }
     for (int key : touched_) rebuild(bandAt(key));
+    rebuildMoving();
+}
+
+void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
+    bool first = before(a, b);
+    std::uint32_t lo = first ? a : b, hi = first ? b : a;
+    next_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+}
+
+void TriggerContacts::sweepMoving() {
+    // Every pair whose spans along z meet, once; the pairs of colliders that both stood still
+    // are kept already.
+    const std::vector<Span>& spans = moving_.spans;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& s = spans[i];
+        const bool changed = changedFlag_[s.entry];
+        for (std::size_t j = i + 1; j < spans.size() && spans[j].minZ <= s.maxZ; ++j) {
+            const Span& t = spans[j];
+            if (!changed && !changedFlag_[t.entry]) continue;
+            if (t.maxX < s.minX || t.minX > s.maxX || t.maxY < s.minY || t.minY > s.maxY) continue;
+            // Tested the same way round as ever: the changed one first, of two the lower slot.
+            std::uint32_t a = s.entry, b = t.entry;
+            if (changed ? changedFlag_[b] && b < a : true) std::swap(a, b);
+            const Entry &x = entries_[a], &y = entries_[b];
+            if (!x.trigger && !y.trigger) continue;
+            if (&x.box->object() == &y.box->object() || !overlaps(x.world, y.world)) continue;
+            found(a, b);
+        }
+    }
 }
 
 void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
@@ -333,23 +399,19 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
         if (s.maxZ < box.aabbMin.z || s.maxX < box.aabbMin.x || s.minX > box.aabbMax.x ||
             s.maxY < box.aabbMin.y || s.minY > box.aabbMax.y)
             continue;
+        // Nothing in the strips changed in this step.
         std::uint32_t other = s.entry;
         const Entry& b = entries_[other];
-        // A pair of changed colliders is tested once, from the earlier one.
-        if (other == index || (changedFlag_[other] && other < index)) continue;
         // Boxes that share several strips are taken in the first of them.
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
         if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
-        bool first = before(index, other);
-        std::uint32_t lo = first ? index : other, hi = first ? other : index;
-        next_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+        found(index, other);
     }
 }
 
-void TriggerContacts::testAgainstOthers(std::uint32_t index) {
+void TriggerContacts::testAgainstStrips(std::uint32_t index) {
     const Entry& a = entries_[index];
-    if (!a.eligible || a.bands.empty()) return;
     for (const Band& band : bands_)
         if (band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))
             testIn(band, index);
@@ -367,10 +429,9 @@ void TriggerContacts::testChanged() {
     next_.clear();
     for (Pair p : pairs_)
         if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
-    // In creation order, so that the pairs come out nearly sorted. The walk that found the
-    // changed colliders went in creation order, by and large.
-    sortBy(changed_, [this](std::uint32_t x, std::uint32_t y) { return before(x, y); });
-    for (std::uint32_t index : changed_) testAgainstOthers(index);
+    sweepMoving();
+    for (std::uint32_t index : changed_)
+        if (entries_[index].place == Place::kMoving) testAgainstStrips(index);
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already and the new ones few.
     sortBy(next_, [this](Pair x, Pair y) { return before(x, y); });
@@ -408,10 +469,15 @@ void TriggerContacts::collectChanges() {
 }
 
 void TriggerContacts::step() {
+    ++steps_;
     leaving_.clear();
     entering_.clear();
-    if (!refresh()) return;
+    bool changed = refresh();
+    // With nothing changed nothing overlaps anew; but what stood still long enough goes to the
+    // strips all the same, so that a quiet scene leaves nothing to sweep.
+    if (!changed && steps_ < settleAt_) return;
     placeChanged();
+    if (!changed) return;
     testChanged();
     collectChanges();
     for (std::uint32_t i : changed_) changedFlag_[i] = 0;
