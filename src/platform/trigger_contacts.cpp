@@ -362,7 +362,7 @@ void TriggerContacts::settleStill() {
 void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
     bool first = before(a, b);
     std::uint32_t lo = first ? a : b, hi = first ? b : a;
-    next_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+    found_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
 }
 
 void TriggerContacts::sweepMoving() {
@@ -412,29 +412,34 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
 
 void TriggerContacts::testAgainstStrips(std::uint32_t index) {
     const Entry& a = entries_[index];
-    for (const Band& band : bands_)
-        if (band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))
-            testIn(band, index);
-}
-
-template <class T, class Less>
-void TriggerContacts::sortBy(std::vector<T>& items, Less less) {
-    // Insertion sort: short lists, nearly in order, and std::stable_sort may allocate.
-    for (std::size_t i = 1; i < items.size(); ++i)
-        for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
-            std::swap(items[j], items[j - 1]);
+    const WorldBox& w = a.world;
+    for (const Band& band : bands_) {
+        if (!(band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))) continue;
+        // Nothing in a strip that the box passes by (most of the map, most of the time).
+        if (band.spans.empty() || w.aabbMax.z < band.lowest.z || w.aabbMin.z > band.highest.z ||
+            w.aabbMax.x < band.lowest.x || w.aabbMin.x > band.highest.x)
+            continue;
+        testIn(band, index);
+    }
 }
 
 void TriggerContacts::testChanged() {
     next_.clear();
     for (Pair p : pairs_)
         if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
+    found_.clear();
     sweepMoving();
     for (std::uint32_t index : changed_)
         if (entries_[index].place == Place::kMoving) testAgainstStrips(index);
+    if (found_.empty()) return;
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
-    // pairs are in order already and the new ones few.
-    sortBy(next_, [this](Pair x, Pair y) { return before(x, y); });
+    // pairs are in order already: the found ones are sorted and merged in. (No two pairs are
+    // equal, so the order is the same whichever sort does it.)
+    auto less = [this](Pair x, Pair y) { return before(x, y); };
+    std::sort(found_.begin(), found_.end(), less);
+    merged_.resize(next_.size() + found_.size());
+    std::merge(next_.begin(), next_.end(), found_.begin(), found_.end(), merged_.begin(), less);
+    next_.swap(merged_);
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {
@@ -443,28 +448,31 @@ bool TriggerContacts::before(Pair a, Pair b) const {
     return orders_[a.second] < orders_[b.second];
 }
 
-TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {
-    return pair.first < pair.second ? pair : Pair{pair.second, pair.first};
-}
-
 void TriggerContacts::collectChanges() {
     // The usual step: the same pairs as before, each the same way round, and nobody to tell.
     if (next_ == pairs_) return;
-    keysBefore_.clear();
-    for (Pair p : pairs_) keysBefore_.push_back(unordered(p));
-    std::sort(keysBefore_.begin(), keysBefore_.end());
-    keysNow_.clear();
-    for (Pair p : next_) keysNow_.push_back(unordered(p));
-    std::sort(keysNow_.begin(), keysNow_.end());
+    // Both lists are in the same order: one walk finds what is only in one of them.
+    gone_.clear();
+    came_.clear();
+    for (std::size_t i = 0, j = 0; i < pairs_.size() || j < next_.size();) {
+        if (j == next_.size() || (i < pairs_.size() && before(pairs_[i], next_[j])))
+            gone_.push_back(pairs_[i++]);
+        else if (i == pairs_.size() || before(next_[j], pairs_[i]))
+            came_.push_back(next_[j++]);
+        else
+            ++i, ++j;
+    }
+    // A pair that only turned round (a trigger that stopped being one) neither ends nor begins.
+    auto turned = [](const std::vector<Pair>& in, Pair p) {
+        return std::find(in.begin(), in.end(), Pair{p.second, p.first}) != in.end();
+    };
     auto contact = [this](Pair p) {
         return Contact{entries_[p.first].box, entries_[p.second].box};
     };
-    for (Pair p : pairs_)
-        if (!std::binary_search(keysNow_.begin(), keysNow_.end(), unordered(p)))
-            leaving_.push_back(contact(p));
-    for (Pair p : next_)
-        if (!std::binary_search(keysBefore_.begin(), keysBefore_.end(), unordered(p)))
-            entering_.push_back(contact(p));
+    for (Pair p : gone_)
+        if (came_.empty() || !turned(came_, p)) leaving_.push_back(contact(p));
+    for (Pair p : came_)
+        if (gone_.empty() || !turned(gone_, p)) entering_.push_back(contact(p));
     pairs_.swap(next_);
 }
 

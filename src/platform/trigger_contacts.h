@@ -132,9 +132,6 @@ private:
     void testIn(const Band& band, std::uint32_t index);
     void found(std::uint32_t a, std::uint32_t b);
     void collectChanges();
-    static Pair unordered(Pair pair);
-    template <class T, class Less>
-    static void sortBy(std::vector<T>& items, Less less);
     Span spanOf(std::uint32_t index) const;
 
     std::vector<Entry> entries_;
@@ -150,7 +147,8 @@ private:
     std::vector<int> touched_;
     std::vector<std::uint32_t> joiningStrips_, joiningMoving_;
     std::vector<Pair> pairs_, next_;
-    std::vector<Pair> keysBefore_, keysNow_;
+    std::vector<Pair> found_, merged_;  // found in this step; kept and found together
+    std::vector<Pair> gone_, came_;
     std::vector<std::uint32_t> dirty_, changed_;
     mutable std::vector<const Object*> walk_;
     // The colliders on and below objects walked since the scene's objects last changed.
