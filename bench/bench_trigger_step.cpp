@@ -77,7 +77,9 @@ void BM_TriggerStep(benchmark::State& state) {
     state.counters["told_per_step"] =
         static_cast<double>(told) / static_cast<double>(std::max<long long>(1, state.iterations()));
 }
-BENCHMARK(BM_TriggerStep);
+// A fixed number of steps, so that instruction counts divide into a count per step.
+constexpr int kSteps = 20'000;
+BENCHMARK(BM_TriggerStep)->Iterations(kSteps);
 
 // The floor: the riding boxes placed afresh (by the same cache), every pair with a trigger
 // tested, and the pairs compared with the last step's to find those that began and ended.
@@ -124,7 +126,7 @@ void BM_TriggerStepAllPairs(benchmark::State& state) {
     state.counters["told_per_step"] =
         static_cast<double>(told) / static_cast<double>(std::max<long long>(1, state.iterations()));
 }
-BENCHMARK(BM_TriggerStepAllPairs);
+BENCHMARK(BM_TriggerStepAllPairs)->Iterations(kSteps);
 
 }  // namespace
 }  // namespace rs::bench
