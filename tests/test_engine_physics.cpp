@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <functional>
+#include <set>
 
 #include "engine_fixture.h"
 #include "object_chain.h"
@@ -347,6 +348,72 @@ TEST_F(TriggerTest, StillBoxesThatOverlapAreToldOnce) {
     EXPECT_EQ(countOf("zone:enter"), 1);
     EXPECT_EQ(countOf("mover:enter"), 1);
     EXPECT_EQ(countOf("zone:leave"), 0);
+}
+
+// Keeps the colliders its object overlaps, as the enter and leave calls tell them.
+class Touching : public ComponentOf<Touching> {
+public:
+    static constexpr std::string_view kTypeName = "Touching";
+    std::set<const BoxCollider*> now;
+    int toldTwice = 0;
+
+    void triggerEnter(BoxCollider& other) override { toldTwice += !now.insert(&other).second; }
+    void triggerLeave(BoxCollider& other) override { toldTwice += now.erase(&other) != 1; }
+};
+
+// Boxes that move at every step (on a carrier, as the map does), now and then, in bursts or
+// never, some across strips along x: after every step each object holds what a look at every
+// pair finds, however long its boxes stood still before they moved again.
+TEST_F(OverlapTest, OverlapsAreWhatEveryPairSaysWhetherBoxesMoveAlwaysSeldomOrNever) {
+    constexpr int kBoxes = 36;
+    std::vector<Object*> objects;
+    std::vector<BoxCollider*> boxes;
+    Object& carrier = engine.scene().create("Carrier");
+    std::uint32_t seed = 12345;
+    auto draw = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    auto place = [&](Object& o) {
+        float x = static_cast<float>(draw(13) - 6) + (draw(8) == 0 ? 128.0f : 0.0f);
+        o.transform().setLocalPosition({x, 0, static_cast<float>(draw(41) - 20)});
+    };
+    for (int i = 0; i < kBoxes; ++i) {
+        Object& o = engine.scene().create("Box", i % 4 == 1 ? &carrier : nullptr);
+        place(o);
+        if (i % 5 == 0) o.transform().setLocalRotation(Quat::yaw(30));
+        auto& box = o.addComponent<BoxCollider>();
+        box.setSize({1.0f + static_cast<float>(i % 3), 1, 1.0f + static_cast<float>(i % 4)});
+        box.setTrigger(i % 3 == 0);
+        o.addComponent<Touching>();
+        objects.push_back(&o);
+        boxes.push_back(&box);
+    }
+    for (int frame = 0; frame < 600; ++frame) {
+        Vec3 c = carrier.transform().localPosition();
+        carrier.transform().setLocalPosition({c.x, c.y, c.z > 20 ? -20 : c.z + 0.7f});
+        for (int i = 0; i < kBoxes; ++i) {
+            // Never, seldom, in bursts of steps every 64th frame, or at every step.
+            int kind = i % 4 == 1 ? 0 : i % 7;
+            bool moves = (kind == 2 && draw(40) == 0) || (kind == 3 && frame % 64 < 5) ||
+                         (kind == 4 && draw(3) == 0);
+            if (moves) place(*objects[static_cast<std::size_t>(i)]);
+        }
+        engine.frame(engine.time().fixedDeltaTime);
+        for (int i = 0; i < kBoxes; ++i) {
+            std::set<const BoxCollider*> expected;
+            for (int j = 0; j < kBoxes; ++j) {
+                const BoxCollider &a = *boxes[static_cast<std::size_t>(i)],
+                                  &b = *boxes[static_cast<std::size_t>(j)];
+                if (i != j && (a.isTrigger() || b.isTrigger()) &&
+                    overlaps(a.worldBox(), b.worldBox()))
+                    expected.insert(&b);
+            }
+            const auto& touching = *objects[static_cast<std::size_t>(i)]->getComponent<Touching>();
+            ASSERT_EQ(touching.now, expected) << "box " << i << " after frame " << frame;
+            ASSERT_EQ(touching.toldTwice, 0) << "box " << i << " after frame " << frame;
+        }
+    }
 }
 
 class TapTest : public OverlapTest {

@@ -412,8 +412,9 @@ namespace rs {
 namespace {
 
 // Taps on boxes go to the nearest live one along the ray, the one made first among equals: the
-// boxes that have not moved since the last step are found through the trigger contacts' strips,
-// the others computed afresh; both must give what a look at every box would.
+// boxes that have not moved since the last step are found through the trigger contacts (among
+// those that moved lately, or in the strips once they have stood still a while), the others
+// computed afresh; all must give what a look at every box would.
 class TapRig : public EngineFixture {
 public:
     TapRig() {
@@ -518,31 +519,43 @@ void PrintTo(TapAfter a, std::ostream* out) {
     *out << static_cast<int>(a);
 }
 
-class TapAfterChangeTest : public ::testing::TestWithParam<std::tuple<TapCase, TapAfter>>,
-                           public TapRig {};
+// Whether the boxes stood still long enough before the change to be kept in the strips.
+enum class Before { JustMade, StoodStill };
+
+void PrintTo(Before b, std::ostream* out) {
+    *out << static_cast<int>(b);
+}
+
+using TapParam = std::tuple<TapCase, TapAfter, Before>;
+
+class TapAfterChangeTest : public ::testing::TestWithParam<TapParam>, public TapRig {};
 
 TEST_P(TapAfterChangeTest, TheNearestBoxTakesTheTap) {
-    const auto& [c, after] = GetParam();
+    const auto& [c, after, before] = GetParam();
+    if (before == Before::StoodStill) frames(30);
     c.change(*this);
     if (after == TapAfter::AFrameWithoutAStep) engine.frame(0.001);
     if (after == TapAfter::Steps) frames(3);
     EXPECT_STREQ(hit(), c.taken);
 }
 
-std::string tapCaseName(const ::testing::TestParamInfo<std::tuple<TapCase, TapAfter>>& param) {
+std::string tapCaseName(const ::testing::TestParamInfo<TapParam>& param) {
     static const char* const kAfter[] = {"AtOnce", "AfterAFrameWithoutAStep", "AfterSteps"};
+    static const char* const kBefore[] = {"JustMade", "StoodStill"};
     std::string name;
     for (const char* p = std::get<0>(param.param).what; *p; ++p)
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name + "_" + kAfter[static_cast<int>(std::get<1>(param.param))];
+    return name + "_" + kAfter[static_cast<int>(std::get<1>(param.param))] + "_" +
+           kBefore[static_cast<int>(std::get<2>(param.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, TapAfterChangeTest,
-                         ::testing::Combine(::testing::ValuesIn(kTapCases),
-                                            ::testing::Values(TapAfter::AtOnce,
-                                                              TapAfter::AFrameWithoutAStep,
-                                                              TapAfter::Steps)),
-                         tapCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TapAfterChangeTest,
+    ::testing::Combine(::testing::ValuesIn(kTapCases),
+                       ::testing::Values(TapAfter::AtOnce, TapAfter::AFrameWithoutAStep,
+                                         TapAfter::Steps),
+                       ::testing::Values(Before::JustMade, Before::StoodStill)),
+    tapCaseName);
 
 }  // namespace
 }  // namespace rs

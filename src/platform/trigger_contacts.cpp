@@ -72,6 +72,8 @@ void TriggerContacts::clear() {
     changedFlag_.clear();
     free_.clear();
     bands_.clear();
+    moving_.spans.clear();
+    settleAt_ = ~0ull;
     pairs_.clear();
     dirty_.clear();
     changed_.clear();
@@ -123,9 +125,11 @@ void TriggerContacts::forget(const BoxCollider& box) {
     // Its overlaps are forgotten: there is no one left to tell.
     std::erase_if(pairs_, [slot](Pair p) { return p.first == slot || p.second == slot; });
     if (e.dirty) std::erase(dirty_, slot);
-    for (Band& band : bands_)
-        if (e.bands.has(band.key) || (e.bands.from == kWide && band.key == kWide))
-            std::erase_if(band.spans, [slot](const Span& s) { return s.entry == slot; });
+    auto named = [slot](const Span& s) { return s.entry == slot; };
+    if (e.place == Place::kMoving) std::erase_if(moving_.spans, named);
+    if (e.place == Place::kStrips)
+        for (Band& band : bands_)
+            if (e.bands.has(band.key)) std::erase_if(band.spans, named);
     e = Entry{};
     free_.push_back(slot);
     // What the last step told, and the colliders found below objects, may name it; both are
@@ -168,17 +172,19 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
         }
     };
     // What has not moved since the last step, by the boxes it computed.
-    for (const Band& band : bands_) {
-        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) continue;
+    auto lookIn = [&](const Band& band, bool strip) {
+        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) return;
         for (const Span& s : band.spans) {
             if (!rayMeets({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ}, origin, direction))
                 continue;
             const Entry& e = entries_[s.entry];
             // A box in several strips is looked at in its first.
-            if (band.key != kWide && band.key != e.bands.from) continue;
+            if (strip && band.key != kWide && band.key != e.bands.from) continue;
             if (const WorldBox* world = cachedBox(*e.box)) consider(*e.box, *world);
         }
-    }
+    };
+    lookIn(moving_, false);
+    for (const Band& band : bands_) lookIn(band, true);
     // The rest, computed afresh: what is below a changed object, new, or not yet looked at.
     for (const Object* root : scene.changedObjects()) {
         walk_.assign(1, root);
@@ -275,24 +281,35 @@ void TriggerContacts::touch(Bands bands) {
 }
 
 void TriggerContacts::rebuild(Band& band) {
-    // Changed spans are written over where they stood (they seldom move far), left out where
-    // their collider has left the strip, and added at the end where it joined; then sorted again.
+    // A changed collider leaves the strips for the moving ones; those that stood still long
+    // enough join at the end. Then sorted again.
     std::vector<Span>& spans = band.spans;
     std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        if (!changedFlag_[spans[i].entry]) spans[kept++] = spans[i];
+    spans.resize(kept);
+    for (std::uint32_t i : joiningStrips_)
+        if (entries_[i].bands.has(band.key)) spans.push_back(spanOf(i));
+    settle(band);
+}
+
+void TriggerContacts::rebuildMoving() {
+    // Changed spans are written over where they stood: the map moves all of its boxes alike, so
+    // they keep their order.
+    std::vector<Span>& spans = moving_.spans;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        Span s = spans[i];
-        const Entry& e = entries_[s.entry];
-        if (changedFlag_[s.entry]) {
-            if (!e.bands.has(band.key)) continue;
-            s = spanOf(s.entry);
-        }
-        spans[kept++] = s;
+        std::uint32_t entry = spans[i].entry;
+        if (entries_[entry].place != Place::kMoving) continue;
+        spans[kept++] = changedFlag_[entry] ? spanOf(entry) : spans[i];
     }
     spans.resize(kept);
-    for (std::uint32_t i : changed_) {
-        const Entry& e = entries_[i];
-        if (e.bands.has(band.key) && !e.bandsBefore.has(band.key)) spans.push_back(spanOf(i));
-    }
+    for (std::uint32_t i : joiningMoving_) spans.push_back(spanOf(i));
+    settle(moving_);
+}
+
+void TriggerContacts::settle(Band& band) {
+    std::vector<Span>& spans = band.spans;
     band.longestZ = 0;
     band.lowest = {kFar, kFar, kFar};
     band.highest = {-kFar, -kFar, -kFar};
@@ -311,14 +328,63 @@ void TriggerContacts::rebuild(Band& band) {
 
 void TriggerContacts::placeChanged() {
     touched_.clear();
+    joiningStrips_.clear();
+    joiningMoving_.clear();
     for (std::uint32_t i : changed_) {
         Entry& e = entries_[i];
-        e.bandsBefore = e.bands;
+        if (e.place == Place::kStrips) touch(e.bands);
+        bool wasMoving = e.place == Place::kMoving;
         e.bands = e.eligible ? bandsOf(e.world) : Bands{};
-        touch(e.bandsBefore);
-        if (e.bands.from != e.bandsBefore.from || e.bands.to != e.bandsBefore.to) touch(e.bands);
+        e.place = e.bands.empty() ? Place::kNowhere : Place::kMoving;
+        e.changedAt = steps_;
+        if (e.place == Place::kMoving && !wasMoving) joiningMoving_.push_back(i);
+    }
+    settleStill();
+}
+
+void TriggerContacts::settleStill() {
+    // Those that stood still long enough join the strips.
+    settleAt_ = joiningMoving_.empty() ? ~0ull : steps_ + kSettle;
+    for (const Span& s : moving_.spans) {
+        Entry& e = entries_[s.entry];
+        if (e.changedAt + kSettle > steps_) {
+            settleAt_ = std::min(settleAt_, e.changedAt + kSettle);
+            continue;
+        }
+        e.place = Place::kStrips;
+        touch(e.bands);
+        joiningStrips_.push_back(s.entry);
     }
     for (int key : touched_) rebuild(bandAt(key));
+    rebuildMoving();
+}
+
+void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
+    bool first = before(a, b);
+    std::uint32_t lo = first ? a : b, hi = first ? b : a;
+    found_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+}
+
+void TriggerContacts::sweepMoving() {
+    // Every pair whose spans along z meet, once; the pairs of colliders that both stood still
+    // are kept already.
+    const std::vector<Span>& spans = moving_.spans;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& s = spans[i];
+        const bool changed = changedFlag_[s.entry];
+        for (std::size_t j = i + 1; j < spans.size() && spans[j].minZ <= s.maxZ; ++j) {
+            const Span& t = spans[j];
+            if (!changed && !changedFlag_[t.entry]) continue;
+            if (t.maxX < s.minX || t.minX > s.maxX || t.maxY < s.minY || t.minY > s.maxY) continue;
+            // Tested the same way round as ever: the changed one first, of two the lower slot.
+            std::uint32_t a = s.entry, b = t.entry;
+            if (changed ? changedFlag_[b] && b < a : true) std::swap(a, b);
+            const Entry &x = entries_[a], &y = entries_[b];
+            if (!x.trigger && !y.trigger) continue;
+            if (&x.box->object() == &y.box->object() || !overlaps(x.world, y.world)) continue;
+            found(a, b);
+        }
+    }
 }
 
 void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
@@ -333,47 +399,47 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
         if (s.maxZ < box.aabbMin.z || s.maxX < box.aabbMin.x || s.minX > box.aabbMax.x ||
             s.maxY < box.aabbMin.y || s.minY > box.aabbMax.y)
             continue;
+        // Nothing in the strips changed in this step.
         std::uint32_t other = s.entry;
         const Entry& b = entries_[other];
-        // A pair of changed colliders is tested once, from the earlier one.
-        if (other == index || (changedFlag_[other] && other < index)) continue;
         // Boxes that share several strips are taken in the first of them.
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
         if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
-        bool first = before(index, other);
-        std::uint32_t lo = first ? index : other, hi = first ? other : index;
-        next_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+        found(index, other);
     }
 }
 
-void TriggerContacts::testAgainstOthers(std::uint32_t index) {
+void TriggerContacts::testAgainstStrips(std::uint32_t index) {
     const Entry& a = entries_[index];
-    if (!a.eligible || a.bands.empty()) return;
-    for (const Band& band : bands_)
-        if (band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))
-            testIn(band, index);
-}
-
-template <class T, class Less>
-void TriggerContacts::sortBy(std::vector<T>& items, Less less) {
-    // Insertion sort: short lists, nearly in order, and std::stable_sort may allocate.
-    for (std::size_t i = 1; i < items.size(); ++i)
-        for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
-            std::swap(items[j], items[j - 1]);
+    const WorldBox& w = a.world;
+    for (const Band& band : bands_) {
+        if (!(band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))) continue;
+        // Nothing in a strip that the box passes by (most of the map, most of the time).
+        if (band.spans.empty() || w.aabbMax.z < band.lowest.z || w.aabbMin.z > band.highest.z ||
+            w.aabbMax.x < band.lowest.x || w.aabbMin.x > band.highest.x)
+            continue;
+        testIn(band, index);
+    }
 }
 
 void TriggerContacts::testChanged() {
     next_.clear();
     for (Pair p : pairs_)
         if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
-    // In creation order, so that the pairs come out nearly sorted. The walk that found the
-    // changed colliders went in creation order, by and large.
-    sortBy(changed_, [this](std::uint32_t x, std::uint32_t y) { return before(x, y); });
-    for (std::uint32_t index : changed_) testAgainstOthers(index);
+    found_.clear();
+    sweepMoving();
+    for (std::uint32_t index : changed_)
+        if (entries_[index].place == Place::kMoving) testAgainstStrips(index);
+    if (found_.empty()) return;
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
-    // pairs are in order already and the new ones few.
-    sortBy(next_, [this](Pair x, Pair y) { return before(x, y); });
+    // pairs are in order already: the found ones are sorted and merged in. (No two pairs are
+    // equal, so the order is the same whichever sort does it.)
+    auto less = [this](Pair x, Pair y) { return before(x, y); };
+    std::sort(found_.begin(), found_.end(), less);
+    merged_.resize(next_.size() + found_.size());
+    std::merge(next_.begin(), next_.end(), found_.begin(), found_.end(), merged_.begin(), less);
+    next_.swap(merged_);
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {
@@ -382,36 +448,44 @@ bool TriggerContacts::before(Pair a, Pair b) const {
     return orders_[a.second] < orders_[b.second];
 }
 
-TriggerContacts::Pair TriggerContacts::unordered(Pair pair) {
-    return pair.first < pair.second ? pair : Pair{pair.second, pair.first};
-}
-
 void TriggerContacts::collectChanges() {
     // The usual step: the same pairs as before, each the same way round, and nobody to tell.
     if (next_ == pairs_) return;
-    keysBefore_.clear();
-    for (Pair p : pairs_) keysBefore_.push_back(unordered(p));
-    std::sort(keysBefore_.begin(), keysBefore_.end());
-    keysNow_.clear();
-    for (Pair p : next_) keysNow_.push_back(unordered(p));
-    std::sort(keysNow_.begin(), keysNow_.end());
+    // Both lists are in the same order: one walk finds what is only in one of them.
+    gone_.clear();
+    came_.clear();
+    for (std::size_t i = 0, j = 0; i < pairs_.size() || j < next_.size();) {
+        if (j == next_.size() || (i < pairs_.size() && before(pairs_[i], next_[j])))
+            gone_.push_back(pairs_[i++]);
+        else if (i == pairs_.size() || before(next_[j], pairs_[i]))
+            came_.push_back(next_[j++]);
+        else
+            ++i, ++j;
+    }
+    // A pair that only turned round (a trigger that stopped being one) neither ends nor begins.
+    auto turned = [](const std::vector<Pair>& in, Pair p) {
+        return std::find(in.begin(), in.end(), Pair{p.second, p.first}) != in.end();
+    };
     auto contact = [this](Pair p) {
         return Contact{entries_[p.first].box, entries_[p.second].box};
     };
-    for (Pair p : pairs_)
-        if (!std::binary_search(keysNow_.begin(), keysNow_.end(), unordered(p)))
-            leaving_.push_back(contact(p));
-    for (Pair p : next_)
-        if (!std::binary_search(keysBefore_.begin(), keysBefore_.end(), unordered(p)))
-            entering_.push_back(contact(p));
+    for (Pair p : gone_)
+        if (came_.empty() || !turned(came_, p)) leaving_.push_back(contact(p));
+    for (Pair p : came_)
+        if (gone_.empty() || !turned(gone_, p)) entering_.push_back(contact(p));
     pairs_.swap(next_);
 }
 
 void TriggerContacts::step() {
+    ++steps_;
     leaving_.clear();
     entering_.clear();
-    if (!refresh()) return;
+    bool changed = refresh();
+    // With nothing changed nothing overlaps anew; but what stood still long enough goes to the
+    // strips all the same, so that a quiet scene leaves nothing to sweep.
+    if (!changed && steps_ < settleAt_) return;
     placeChanged();
+    if (!changed) return;
     testChanged();
     collectChanges();
     for (std::uint32_t i : changed_) changedFlag_[i] = 0;

@@ -2,10 +2,12 @@
 //
 // Nothing is looked at unless it was reported: the scene lists every object whose placement, state
 // or colliders changed (see Object::placementChanged), and a step looks only at the colliders on
-// those objects and below them. A pair of colliders neither of which changed keeps its overlap; a
-// changed collider is tested only against those in the same strips along x (the track runs along
-// z) whose span along z meets its own. So colliders that stand still cost nothing at all, and a
-// step allocates nothing once the scene's lists have settled.
+// those objects and below them. A pair of colliders neither of which changed keeps its overlap.
+// Colliders that changed lately (the scrolling map moves at every step) are kept together, in
+// order along z (the track runs along z), and swept against each other in one pass; those that
+// have stood still for a while stand in strips along x, where a changed collider is tested only
+// against those whose span along z meets its own. So colliders that stand still cost nothing at
+// all, and a step allocates nothing once the scene's lists have settled.
 #pragma once
 
 #include <climits>
@@ -64,6 +66,9 @@ private:
     static constexpr float kBandWidth = 128;
     static constexpr int kMaxBands = 4;
     static constexpr int kWide = INT_MIN;
+    // Steps a collider must stand still before it goes from the moving ones to the strips: one
+    // that moves every other step would otherwise go back and forth.
+    static constexpr unsigned long long kSettle = 8;
 
     // The strips a collider stands in, from..to; none when from > to.
     struct Bands {
@@ -75,11 +80,16 @@ private:
     // components attached to the object (past a million of them on one object, they tie).
     using Order = std::uint64_t;
     static Order orderOf(const BoxCollider& box);
+    // Where an entry's bounds are kept: nowhere (not eligible, or its box is not finite), with
+    // the colliders that moved lately, or in the strips.
+    enum class Place : std::uint8_t { kNowhere, kMoving, kStrips };
     struct Entry {
         BoxCollider* box = nullptr;  // none: a free slot
         WorldBox world;
         WorldBoxCache placed;  // world's makings, so that a box that only moved costs little
-        Bands bands, bandsBefore;
+        Bands bands;           // the strips its box reaches over
+        Place place = Place::kNowhere;
+        unsigned long long changedAt = 0;  // the step that last found it changed
         bool eligible = false;
         bool trigger = false;
         bool dirty = false;  // to be looked at in the next step
@@ -110,16 +120,18 @@ private:
     void mark(BoxCollider& box);
     bool refresh();
     void placeChanged();
+    void settleStill();
     void touch(Bands bands);
     Band& bandAt(int key);
     void rebuild(Band& band);
+    void rebuildMoving();
+    void settle(Band& band);
     void testChanged();
-    void testAgainstOthers(std::uint32_t changed);
+    void sweepMoving();
+    void testAgainstStrips(std::uint32_t moving);
     void testIn(const Band& band, std::uint32_t index);
+    void found(std::uint32_t a, std::uint32_t b);
     void collectChanges();
-    static Pair unordered(Pair pair);
-    template <class T, class Less>
-    static void sortBy(std::vector<T>& items, Less less);
     Span spanOf(std::uint32_t index) const;
 
     std::vector<Entry> entries_;
@@ -128,9 +140,15 @@ private:
     std::vector<std::uint8_t> changedFlag_;  // changed in this step
     std::vector<std::uint32_t> free_;
     std::vector<Band> bands_;  // by key; the wide strip first when there is one
+    // The colliders that moved lately, in order of their lowest z (its key means nothing).
+    Band moving_;
+    unsigned long long steps_ = 0;
+    unsigned long long settleAt_ = ~0ull;  // the step when the first moving one has stood long
     std::vector<int> touched_;
+    std::vector<std::uint32_t> joiningStrips_, joiningMoving_;
     std::vector<Pair> pairs_, next_;
-    std::vector<Pair> keysBefore_, keysNow_;
+    std::vector<Pair> found_, merged_;  // found in this step; kept and found together
+    std::vector<Pair> gone_, came_;
     std::vector<std::uint32_t> dirty_, changed_;
     mutable std::vector<const Object*> walk_;
     // The colliders on and below objects walked since the scene's objects last changed.
