@@ -470,6 +470,8 @@ Kill killOnce(const Setup& setup, const Prepared& p, long n, const std::string& 
     if (restart.outcome.status != 0 || restart.complained || !restart.movedAside.empty())
         kill.finding = "the game did not start cleanly on the save (status " +
                        std::to_string(restart.outcome.status) + "): " + restart.outcome.output;
+    else if (restart.repaired)
+        kill.finding = "the game had to mend the save: " + restart.outcome.output;
     return kill;
 }
 

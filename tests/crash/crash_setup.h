@@ -23,8 +23,10 @@ struct Setup {
 struct Restart {
     Outcome outcome;
     bool complained = false;              // it told the player the save was damaged or moved
+    bool repaired = false;                // it mended values that disagreed with each other
     std::vector<std::string> movedAside;  // files beside the store named *.broken-*
 };
-Restart restartGame(const Setup& setup, const std::string& store);
+// `store` is named with --store, or else it is the default save of XDG_DATA_HOME=`dataHome`.
+Restart restartGame(const Setup& setup, const std::string& store, const std::string& dataHome = "");
 
 }  // namespace rs::crash

@@ -38,15 +38,14 @@ Options optionsFor(const Round& round, const std::string& store) {
     return options;
 }
 
-std::vector<std::string> argumentsFor(const Round& round, const std::string& game,
-                                      const std::string& store) {
+// The game plays on the default save of its data directory (XDG_DATA_HOME): a damaged file there
+// is moved aside, where one named with --store would be refused.
+std::vector<std::string> argumentsFor(const Round& round, const std::string& game) {
     return {game,
             "--headless",
             "--autoplay",
             "--autoplay-miss",
             "5",
-            "--store",
-            store,
             "--seed",
             std::to_string(round.seed),
             "--date",
@@ -79,8 +78,8 @@ int randomRounds(const Setup& setup, int rounds) {
     const std::string& game = setup.game;
     const std::string& shim = setup.shim;
     const unsigned seed = setup.seed;
-    fs::create_directories(dir + "/play");
-    const std::string store = dir + "/play/save.db";
+    const std::string dataHome = dir + "/play", store = dataHome + "/railstop/settings.db";
+    fs::create_directories(dataHome + "/railstop");
     const std::string config = setup.configSetting();
 
     const std::vector<std::string> kinds = {"open", "read",  "write",  "sync",  "truncate",
@@ -92,8 +91,9 @@ int randomRounds(const Setup& setup, int rounds) {
     std::map<std::string, long> perRound;
     {
         fs::create_directories(dir + "/probe");
-        runProgram(argumentsFor(probe, game, dir + "/probe/save.db"),
-                   {"LD_PRELOAD=" + shim, "RAILSTOP_KILL_PATH=" + dir + "/probe/save.db",
+        runProgram(argumentsFor(probe, game),
+                   {"LD_PRELOAD=" + shim, "XDG_DATA_HOME=" + dir + "/probe",
+                    "RAILSTOP_KILL_PATH=" + dir + "/probe/railstop/settings.db",
                     "RAILSTOP_KILL_COUNTS=" + dir + "/probe/counts", config});
         for (auto& [kind, count] : readCounts(dir + "/probe/counts")) perRound[kind] = count;
     }
@@ -126,8 +126,8 @@ int randomRounds(const Setup& setup, int rounds) {
         Round round{seed * 7919u + static_cast<unsigned>(r),
                     "2026-01-" + std::string(r % 28 < 9 ? "0" : "") + std::to_string(r % 28 + 1),
                     std::uniform_real_distribution<double>(10, 300)(random)};
-        std::vector<std::string> env = {"LD_PRELOAD=" + shim, "RAILSTOP_KILL_PATH=" + store,
-                                        config};
+        std::vector<std::string> env = {"LD_PRELOAD=" + shim, "XDG_DATA_HOME=" + dataHome,
+                                        "RAILSTOP_KILL_PATH=" + store, config};
         std::string how;
         double killAfter = 0;
         std::size_t choice = random() % (kinds.size() + 2);
@@ -147,7 +147,7 @@ int randomRounds(const Setup& setup, int rounds) {
             env.push_back("RAILSTOP_KILL_AT=" + std::to_string(at));
             how = "before " + kind + " #" + std::to_string(at);
         }
-        Outcome outcome = runProgram(argumentsFor(round, game, store), env, killAfter);
+        Outcome outcome = runProgram(argumentsFor(round, game), env, killAfter);
         if (outcome.killed) {
             ++kills;
             ++killsByKind[choice >= kinds.size() ? "random moment" : kinds[choice]];
@@ -193,7 +193,7 @@ int randomRounds(const Setup& setup, int rounds) {
         }
 
         // The reopened game starts on the store as it is, moving nothing aside.
-        Restart start = restartGame(setup, store);
+        Restart start = restartGame(setup, store, dataHome);
         if (damaged) {
             // The damaged pair went aside together, under one name, bytes intact.
             std::string why;
@@ -215,7 +215,8 @@ int randomRounds(const Setup& setup, int rounds) {
             start.complained = false;
             start.movedAside.clear();
         }
-        if (start.outcome.status != 0 || start.complained || !start.movedAside.empty()) {
+        if (start.outcome.status != 0 || start.complained || !start.movedAside.empty() ||
+            start.repaired) {
             std::cout << "round " << r << " (" << how << "): FINDING: the game did not start "
                       << "cleanly (status " << start.outcome.status << ")\n"
                       << start.outcome.output << '\n';
