@@ -13,6 +13,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -93,14 +94,16 @@ std::string playerAt(int level, int shortOf) {
            "\nset str " + std::to_string(level) + " Open\n";
 }
 
-// Into the depot, each car picked up from one cell and swapped into the train at another, more
-// steps, and out again, which saves the train.
-void addDepotVisit(Session& session, const std::vector<std::pair<int, int>>& moves,
+// Into the depot, each car picked up from its cell and put into the train (an empty place of
+// it, or a car of it to swap with), more steps, and out again, which saves the train.
+void addDepotVisit(Session& session, const std::vector<std::pair<int, std::string>>& moves,
                    const std::vector<Step>& more = {}) {
     session.steps.push_back({"depot: enter", kIntoDepot});
-    for (auto [from, to] : moves) {
+    for (const auto& [from, to] : moves) {
         session.steps.push_back({"depot: pick up", tapCell(from, "frames 2")});
-        session.steps.push_back({"depot: place (swap into the train)", tapCell(to)});
+        bool swap = to.rfind(kCell, 0) == 0;
+        session.steps.push_back({swap ? "depot: swap" : "depot: place (into an empty place)",
+                                 "tap " + to + "\nframes 3\n"});
     }
     session.steps.insert(session.steps.end(), more.begin(), more.end());
     session.steps.push_back({"depot: leave (save)", kLeaveDepot});
@@ -111,22 +114,23 @@ std::vector<Session> buildSessions() {
     sessions.push_back(
         {"first-launch", true, "", {}, {{"menu after the first launch", "wait 2\n"}}});
 
-    // A boxcar, a coal hopper and a second locomotive wait in the grid (cells 4, 5 and 1)
-    // beside the starting train (cells 0, 2 and 3).
-    sessions.push_back({"depot",
-                        false,
-                        "wait 0.5\nset int WF1R 1\nset int WF3 1\nset int LF1O 1\n"
-                        "set int number_locomotives_wagons 6\n",
-                        {},
-                        {}});
-    Session& depot = sessions.back();
-    // The boxcar into the train, recoloured; then the other locomotive and the hopper; then the
-    // first locomotive and a coach back.
-    addDepotVisit(depot, {{4, 3}},
+    // A boxcar, a coal hopper and a second locomotive wait in the grid (cells 4, 5 and 1) beside
+    // the starting train's locomotive and first coach (cells 0 and 2); the train's last place
+    // is empty (cell 3, the second coach, waits in the grid).
+    Session depot{"depot",
+                  false,
+                  "wait 0.5\nset int WF1R 1\nset int WF3 1\nset int LF1O 1\n"
+                  "set int number_locomotives_wagons 6\nset str Wagon_2 \"\"\n",
+                  {},
+                  {}};
+    // The boxcar into the empty place, recoloured; then the other locomotive and the hopper
+    // swapped in; then the first locomotive and a coach swapped back.
+    addDepotVisit(depot, {{4, "@CellReadyTrain#2"}},
                   {{"depot: recolour", tapCell(4, "wait 1") + "tap @SelectColorLW#13\nframes 3\n"},
                    {"depot: put back", "tap-at 10 950\nframes 3\n"}});
-    addDepotVisit(depot, {{1, 0}, {5, 2}});
-    addDepotVisit(depot, {{0, 1}, {2, 4}});
+    addDepotVisit(depot, {{1, kCell + "0"}, {5, kCell + "2"}});
+    addDepotVisit(depot, {{0, kCell + "1"}, {2, kCell + "4"}});
+    sessions.push_back(std::move(depot));
 
     // Two videos, then every wagon and two locomotives, both copies, on a rich player with all 15
     // cells, at level 5 (no daily reward to collect first).
@@ -330,7 +334,20 @@ std::vector<std::string> withStore(std::vector<std::string> arguments, const std
     return arguments;
 }
 
-Prepared prepare(const Setup& setup, const Session& session, unsigned seed) {
+// Runs work(i, worker) for every i below `count`, `jobs` at a time; each worker is numbered, so
+// that it can keep a scratch directory of its own.
+void inParallel(std::size_t count, int jobs, const std::function<void(std::size_t, int)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < jobs; ++w)
+        workers.emplace_back([&, w] {
+            for (std::size_t i; (i = next++) < count;) work(i, w);
+        });
+    for (std::thread& w : workers) w.join();
+}
+
+// Its script and its first save, made by the set-up played untouched on a new save.
+Prepared makeFirstSave(const Setup& setup, const Session& session, unsigned seed) {
     Prepared p;
     p.session = &session;
     p.seed = seed;
@@ -355,7 +372,12 @@ Prepared prepare(const Setup& setup, const Session& session, unsigned seed) {
     std::string problem;
     if (!readStore(p.initial + "/save.db", p.dir + "/check", p.start, problem))
         p.problems.push_back("its first save is damaged: " + problem);
+    return p;
+}
 
+// Forks the crash test itself: never while other threads run.
+void playReferenceOf(Prepared& p) {
+    const Session& session = *p.session;
     // The reference plays beside a copy of the first save, whose neighbours (the analytics log,
     // the games profile) it reads as the real game does.
     copyTree(p.initial, p.dir + "/reference");
@@ -367,8 +389,11 @@ Prepared prepare(const Setup& setup, const Session& session, unsigned seed) {
     if (!p.reference.ok) p.problems.push_back("its reference run failed");
     for (const std::string& why : p.reference.journal.problems)
         p.problems.push_back("the game broke the store's contract: " + why);
+}
 
-    // Untouched, the real game must play the reference's session to the same end.
+// Untouched, the real game must play the reference's session to the same end; it counts the
+// calls that change the save on the way.
+void probe(const Setup& setup, Prepared& p) {
     copyTree(p.initial, p.dir + "/probe");
     Outcome probe =
         runProgram(withStore(p.arguments, p.dir + "/probe/save.db"),
@@ -376,6 +401,7 @@ Prepared prepare(const Setup& setup, const Session& session, unsigned seed) {
                     "RAILSTOP_KILL_COUNTS=" + p.dir + "/counts", setup.configSetting()});
     p.changes = countOf(p.dir + "/counts", "change");
     State end;
+    std::string problem;
     const Journal& journal = p.reference.journal;
     if (probe.status != 0)
         p.problems.push_back("an untouched run failed (status " + std::to_string(probe.status) +
@@ -390,7 +416,6 @@ Prepared prepare(const Setup& setup, const Session& session, unsigned seed) {
              probe.output.compare(probe.output.size() - p.reference.output.size(),
                                   std::string::npos, p.reference.output) != 0)
         p.problems.push_back("an untouched run answers otherwise than its reference");
-    return p;
 }
 
 // ---- One kill --------------------------------------------------------------------------------
@@ -483,33 +508,33 @@ struct Tally {
 };
 
 void printTable(const std::vector<std::string>& order, const std::map<std::string, Tally>& rows) {
-    std::size_t width = 6;
+    std::size_t width = 26;
     for (const std::string& action : order) width = std::max(width, action.size());
-    auto line = [&](const std::string& a, const std::string& k, const std::string& f,
-                    const std::string& b) {
-        std::cout << "| " << std::left << std::setw(static_cast<int>(width)) << a << " | "
-                  << std::right << std::setw(6) << k << " | " << std::setw(8) << f << " | "
-                  << std::setw(6) << b << " |\n";
+    auto line = [&](const std::string& action, const Tally& t) {
+        std::cout << "| " << std::left << std::setw(static_cast<int>(width)) << action << " | "
+                  << std::right << std::setw(6) << t.kills << " | " << std::setw(8) << t.findings
+                  << " | " << std::setw(6) << t.behind << " |\n";
     };
-    line("action", "kills", "findings", "behind");
-    std::cout << "|" << std::string(width + 2, '-') << "|--------|----------|--------|\n";
-    Tally total, outside;
+    std::cout << "| " << std::left << std::setw(static_cast<int>(width)) << "action"
+              << " |  kills | findings | behind |\n"
+              << "|" << std::string(width + 2, '-') << "|--------|----------|--------|\n";
+    auto add = [](Tally& sum, const Tally& t) {
+        sum.kills += t.kills;
+        sum.findings += t.findings;
+        sum.behind += t.behind;
+    };
+    Tally total, outside, steps;
     for (const std::string& action : order) {
         const Tally& t = rows.at(action);
-        line(action, std::to_string(t.kills), std::to_string(t.findings), std::to_string(t.behind));
-        total.kills += t.kills;
-        total.findings += t.findings;
-        total.behind += t.behind;
-        if (action != kStartUp && action != kFirstLaunch) {
-            outside.kills += t.kills;
-            outside.findings += t.findings;
-            outside.behind += t.behind;
-        }
+        line(action, t);
+        add(total, t);
+        if (action == kStartUp || action == kFirstLaunch) continue;
+        add(outside, t);
+        if (action != kClosing) add(steps, t);
     }
-    line("all", std::to_string(total.kills), std::to_string(total.findings),
-         std::to_string(total.behind));
-    line("all outside start-up", std::to_string(outside.kills), std::to_string(outside.findings),
-         std::to_string(outside.behind));
+    line("all", total);
+    line("all outside start-up", outside);
+    line("all in the sessions' steps", steps);
 }
 
 void showReference(const Prepared& p) {
@@ -549,17 +574,23 @@ int actionSweep(const Setup& setup, const SweepSettings& settings) {
                 settings.sessions.end())
             chosen.push_back(&s);
     if (!settings.show.empty()) {
-        for (const Session& s : sessions())
-            if (s.name == settings.show) showReference(prepare(setup, s, setup.seed));
+        for (const Session& s : sessions()) {
+            if (s.name != settings.show) continue;
+            Prepared p = makeFirstSave(setup, s, setup.seed);
+            playReferenceOf(p);
+            probe(setup, p);
+            showReference(p);
+        }
         return 0;
     }
 
-    // Every session is made ready first: the references fork the crash test itself, which is
-    // best done before the threads start.
-    std::vector<Prepared> prepared;
-    for (int pass = 0; pass < settings.passes; ++pass)
-        for (const Session* s : chosen)
-            prepared.push_back(prepare(setup, *s, setup.seed + static_cast<unsigned>(pass)));
+    std::vector<Prepared> prepared(chosen.size() * static_cast<std::size_t>(settings.passes));
+    inParallel(prepared.size(), setup.jobs, [&](std::size_t i, int) {
+        unsigned pass = static_cast<unsigned>(i / chosen.size());
+        prepared[i] = makeFirstSave(setup, *chosen[i % chosen.size()], setup.seed + pass);
+    });
+    for (Prepared& p : prepared) playReferenceOf(p);
+    inParallel(prepared.size(), setup.jobs, [&](std::size_t i, int) { probe(setup, prepared[i]); });
 
     struct Task {
         std::size_t session;
@@ -575,21 +606,16 @@ int actionSweep(const Setup& setup, const SweepSettings& settings) {
     std::cout << tasks.size() << " kills to make, " << setup.jobs << " at a time\n" << std::flush;
 
     std::vector<Kill> kills(tasks.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> done{0};
     std::mutex printing;
-    std::vector<std::thread> workers;
-    for (int w = 0; w < setup.jobs; ++w)
-        workers.emplace_back([&, w] {
-            const std::string work = setup.dir + "/workers/" + std::to_string(w);
-            for (std::size_t t; (t = next++) < tasks.size();) {
-                kills[t] = killOnce(setup, prepared[tasks[t].session], tasks[t].n, work);
-                if (++done % 1000 == 0) {
-                    std::lock_guard lock(printing);
-                    std::cout << done << " of " << tasks.size() << " kills made\n" << std::flush;
-                }
-            }
-        });
-    for (std::thread& w : workers) w.join();
+    inParallel(tasks.size(), setup.jobs, [&](std::size_t t, int worker) {
+        const std::string work = setup.dir + "/workers/" + std::to_string(worker);
+        kills[t] = killOnce(setup, prepared[tasks[t].session], tasks[t].n, work);
+        if (++done % 1000 == 0) {
+            std::lock_guard lock(printing);
+            std::cout << done << " of " << tasks.size() << " kills made\n" << std::flush;
+        }
+    });
 
     std::vector<std::string> order;
     std::map<std::string, Tally> rows;
@@ -598,8 +624,13 @@ int actionSweep(const Setup& setup, const SweepSettings& settings) {
         return rows[action];
     };
     long findings = 0, unreached = 0;
+    // Rows in the order the sessions do things: the start-ups, the scripted steps, then the
+    // actions of autoplay as they come; the closing last.
+    for (const Prepared& p : prepared) row(actionOf(*p.session, 0));
+    for (const Prepared& p : prepared)
+        for (const Step& step : p.session->steps)
+            if (!step.action.empty()) row(step.action);
     for (const Prepared& p : prepared) {
-        row(actionOf(*p.session, 0));
         for (const std::string& why : p.problems) {
             std::cout << "session " << p.session->name << " (seed " << p.seed
                       << "): FINDING: " << why << '\n';
@@ -622,13 +653,17 @@ int actionSweep(const Setup& setup, const SweepSettings& settings) {
                                      "), killed before change #" + std::to_string(tasks[t].n) +
                                      ": " + k.finding);
     }
+    if (rows.count(kClosing)) {
+        order.erase(std::find(order.begin(), order.end(), kClosing));
+        order.push_back(kClosing);
+    }
     for (const std::string& action : order)
         for (const std::string& example : rows[action].examples)
             std::cout << "FINDING in " << action << ": " << example << '\n';
-    std::cout << "\nkills before every call that changes the save, by the action under way ("
-              << unreached << " calls not reached: the run ended first; behind: the save was "
-              << "still on a state from before the step, its writes queued behind a "
-                 "checkpoint)\n";
+    std::cout << "\nKills before every call that changes the save, by the action under way. "
+              << unreached << " calls were not reached (the run ended first: the checkpoint "
+              << "thread's calls vary from run to run). Behind: the save still held a state "
+              << "from before the step began, its writes waiting behind a checkpoint.\n";
     printTable(order, rows);
     return static_cast<int>(findings);
 }

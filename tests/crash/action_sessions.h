@@ -11,7 +11,7 @@ namespace rs::crash {
 
 struct SweepSettings {
     std::vector<std::string> sessions;  // by name; empty: all
-    int passes = 1;                     // each session played with this many seeds
+    int passes = 1;                     // each session played with this many seeds, from --seed
     int every = 1;                      // kill before every N-th call only (a quicker look)
     std::string show;                   // a session whose reference is printed instead
 };

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     rs::crash::SweepSettings sweep;
     const std::string sessions = argument(argc, argv, "--sessions", "all");
     if (sessions != "all") sweep.sessions = commaList(sessions);
-    sweep.passes = std::max(1, std::stoi(argument(argc, argv, "--passes", "1")));
+    // 22 seeds make some 10,000 kills outside the start-ups.
+    sweep.passes = std::max(1, std::stoi(argument(argc, argv, "--passes", "22")));
     sweep.every = std::max(1, std::stoi(argument(argc, argv, "--every", "1")));
     sweep.show = argument(argc, argv, "--show", "");
     if (!fs::exists(setup.game) || !fs::exists(setup.shim)) {
