@@ -18,9 +18,11 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "core/player_state.h"
 #include "reference_runs.h"
 #include "scenes/catalogue.h"
 #include "scenes/progression_data.h"
@@ -55,9 +57,11 @@ const std::string kIntoDepot = "tap \"Button Depot\"\nwait 1.5\n";
 const std::string kLeaveDepot = "key back\nwait 1.5\n";
 // Into the shop and back, so that the menu opens again (and grants what is due).
 const std::string kReopenMenu = "tap \"Button Shop\"\nwait 1.5\ntap \"Button Back\"\nwait 1.5\n";
-// Flicks that carry the shop's list to its bottom (the wagons) or back to its top (coins).
+// The menu opened again on a new day shows the daily reward; its button takes it.
+const std::string kTakeDailyReward =
+    kReopenMenu + "wait 0.5\ntap \"Button Ok (Daily Reward)\"\nwait 0.5\n";
+// Flicks that carry the shop's list to its bottom (the wagons).
 const std::string kToBottom = "drag 270 800 270 100 0.2\ndrag 270 800 270 100 0.2\nwait 3\n";
-const std::string kToTop = "drag 270 100 270 800 0.2\ndrag 270 100 270 800 0.2\nwait 3\n";
 // From the bottom, up by about a screen: the locomotives.
 const std::string kToLocomotives = "drag 270 200 270 900 1.5\nwait 3\n";
 // Autoplay that lets every second stop fail and closes the game-over panel: one good stop a
@@ -86,7 +90,7 @@ int experienceNeeded(int level) {
     return progression::experienceGetLevel()[static_cast<std::size_t>(level)];
 }
 
-// A player at `level` whose reward for it is collected; `short` points short of the next.
+// A player at `level` whose reward for it is collected, `shortOf` points short of the next.
 std::string playerAt(int level, int shortOf) {
     int need = experienceNeeded(level);
     return "set int LevelPlayer " + std::to_string(level) + "\nset int MaxExperience " +
@@ -188,18 +192,11 @@ std::vector<Session> buildSessions() {
     // Seven days in a row and an eighth, which starts the series again; the first day's reward
     // is taken in the set-up.
     {
-        Session daily{"daily",
-                      false,
-                      "wait 0.5\n" + playerAt(6, 50) + kReopenMenu +
-                          "wait 0.5\ntap \"Button Ok (Daily Reward)\"\nwait 0.5\n",
-                      {},
-                      {}};
+        Session daily{"daily", false, "wait 0.5\n" + playerAt(6, 50) + kTakeDailyReward, {}, {}};
         for (int day = 6; day <= 13; ++day) {
             std::string date =
                 "2026-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T09:30";
-            daily.steps.push_back({"daily reward", "set date " + date + "\n" + kReopenMenu +
-                                                       "wait 0.5\ntap \"Button Ok (Daily "
-                                                       "Reward)\"\nwait 0.5\n"});
+            daily.steps.push_back({"daily reward", "set date " + date + "\n" + kTakeDailyReward});
         }
         sessions.push_back(std::move(daily));
     }
@@ -250,21 +247,22 @@ std::string actionOf(const Session& session, int step) {
 // An action the autoplayer did, named by the writes between two boundaries.
 std::string actionWriting(const Journal& journal, const State& start, std::size_t from,
                           std::size_t to) {
-    std::map<std::string, bool> keys;
-    for (std::size_t i = from; i < to; ++i) keys[journal.writes[i].key] = true;
-    auto has = [&](const char* key) { return keys.count(key) > 0; };
-    if (has("LevelPlayer")) return "level-up with its reward";
-    if (has("NumDay")) return "daily reward";
-    if (has("Top Score")) return "a stop's pay and score";
-    if (keys.size() == 1 && has("Experience")) return "an experience point in the menu";
-    if (keys.size() == 1 && has("money_all")) {
-        State before = journal.after(start, from);
-        int coins = journal.after(start, to).ints["money_all"];
-        return coins > before.ints["money_all"] ? "a stop's pay" : "continue by coins";
+    std::set<std::string> written;
+    for (std::size_t i = from; i < to; ++i) written.insert(journal.writes[i].key);
+    auto has = [&](std::string_view key) { return written.count(std::string(key)) > 0; };
+    auto only = [&](std::string_view key) { return written.size() == 1 && has(key); };
+    if (has(keys::kLevelPlayer)) return "level-up with its reward";
+    if (has(keys::kNumDay)) return "daily reward";
+    if (has(keys::kTopScore)) return "a stop's pay and score";
+    if (only(keys::kExperience)) return "an experience point in the menu";
+    if (only(keys::kMoney)) {
+        const std::string money(keys::kMoney);
+        int before = journal.after(start, from).ints[money];
+        return journal.after(start, to).ints[money] > before ? "a stop's pay" : "continue by coins";
     }
-    if (keys.size() == 1 && has("Tip")) return "the run's tip";
+    if (only(keys::kTip)) return "the run's tip";
     std::string names = "writing";
-    for (auto& [key, ignored] : keys) names += " '" + key + "'";
+    for (const std::string& key : written) names += " '" + key + "'";
     return names;
 }
 
@@ -439,10 +437,7 @@ std::string explainState(const Prepared& p, const State& state) {
     std::size_t held = journal.prefixHeld(p.start, state);
     if (held > 0 && held < journal.writes.size()) {
         return "half an action: it holds the session's writes up to " +
-               describeWrite(journal, held - 1) + " (" +
-               actionOf(*p.session, journal.writeSteps[held - 1]) + ") but not " +
-               describeWrite(journal, held) + " (" +
-               actionOf(*p.session, journal.writeSteps[held]) + ")";
+               describeWrite(journal, held - 1) + " but not " + describeWrite(journal, held);
     }
     if (journal.boundaryOf(p.start, state, INT_MAX))
         return "a state the session reaches only after the step the kill fell in";
