@@ -592,11 +592,21 @@ int actionSweep(const Setup& setup, const SweepSettings& settings) {
         long n;
     };
     std::vector<Task> tasks;
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-        std::cout << "session " << prepared[i].session->name << " (seed " << prepared[i].seed
-                  << "): " << prepared[i].reference.journal.writes.size() << " writes, "
-                  << prepared[i].changes << " calls that change the save\n";
+    for (std::size_t i = 0; i < prepared.size(); ++i)
         for (long n = 1; n <= prepared[i].changes; n += settings.every) tasks.push_back({i, n});
+    // A line a session: the seeds play the same script, but the checkpoint thread's calls vary.
+    for (const Session* s : chosen) {
+        long fewest = LONG_MAX, most = 0;
+        std::size_t writes = 0;
+        for (const Prepared& p : prepared) {
+            if (p.session != s) continue;
+            fewest = std::min(fewest, p.changes);
+            most = std::max(most, p.changes);
+            writes = std::max(writes, p.reference.journal.writes.size());
+        }
+        std::cout << "session " << s->name << ": " << s->steps.size() << " steps, up to " << writes
+                  << " writes, " << fewest << " to " << most << " calls that change the save ("
+                  << settings.passes << " seeds)\n";
     }
     std::cout << tasks.size() << " kills to make, " << setup.jobs << " at a time\n" << std::flush;
 
