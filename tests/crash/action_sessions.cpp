@@ -86,6 +86,14 @@ std::string tapBuy(const std::string& productId) {
     return "";
 }
 
+// The models of a kind that the shop sells to a player at `level`.
+std::vector<std::string> onSale(LW kind, int level) {
+    std::vector<std::string> ids;
+    for (const ModelEntry& m : catalogueModels())
+        if (m.element == kind && m.price > 0 && m.levelNeeded <= level) ids.push_back(m.productId);
+    return ids;
+}
+
 int experienceNeeded(int level) {
     return progression::experienceGetLevel()[static_cast<std::size_t>(level)];
 }
@@ -120,11 +128,13 @@ std::vector<Session> buildSessions() {
 
     // A boxcar, a coal hopper and a second locomotive wait in the grid (cells 4, 5 and 1) beside
     // the starting train's locomotive and first coach (cells 0 and 2); the train's last place
-    // is empty (cell 3, the second coach, waits in the grid).
+    // is empty (cell 3, the second coach, waits in the grid). The depot's hint for a first visit
+    // has been seen.
     Session depot{"depot",
                   false,
                   "wait 0.5\nset int WF1R 1\nset int WF3 1\nset int LF1O 1\n"
-                  "set int number_locomotives_wagons 6\nset str Wagon_2 \"\"\n",
+                  "set int number_locomotives_wagons 6\nset str Wagon_2 \"\"\n"
+                  "set str DepotHint Seen\n",
                   {},
                   {}};
     // The boxcar into the empty place, recoloured; then the other locomotive and the hopper
@@ -136,23 +146,25 @@ std::vector<Session> buildSessions() {
     addDepotVisit(depot, {{0, kCell + "1"}, {2, kCell + "4"}});
     sessions.push_back(std::move(depot));
 
-    // Two videos, then every wagon and two locomotives, both copies, on a rich player with all 15
-    // cells, at level 5 (no daily reward to collect first).
+    // Two videos, then both copies of every wagon and locomotive on sale, as the 15 cells allow,
+    // to a rich player of level 10 who has taken today's reward.
     {
+        const int kShopLevel = 10;
         Session shop{"shop",
                      false,
-                     "wait 0.5\n" + playerAt(5, 50) +
-                         "set int money_all 100000\nset int Forest 3\nset int NumberCells 15\n",
+                     "wait 0.5\n" + playerAt(kShopLevel, 50) +
+                         "set int money_all 100000\nset int Forest 3\nset int NumberCells 15\n" +
+                         kTakeDailyReward,
                      {},
                      {{"shop: enter", "tap \"Button Shop\"\nwait 1.5\n"},
                       {"shop: video reward", "tap @ButtonCell#0\nwait 8\n"},
                       {"shop: video reward", "tap @ButtonCell#0\nwait 8\n"},
                       {"shop: scroll", kToBottom}}};
-        for (const char* wagon : {"WF1R", "WF2G", "WF3", "WF4"})
+        for (const std::string& wagon : onSale(LW::Wagon, kShopLevel))
             for (int copy = 0; copy < 2; ++copy)
                 shop.steps.push_back({"shop: buy a wagon", tapBuy(wagon)});
         shop.steps.push_back({"shop: scroll", kToLocomotives});
-        for (const char* locomotive : {"LF1O", "LF2R"})
+        for (const std::string& locomotive : onSale(LW::Locomotive, kShopLevel))
             for (int copy = 0; copy < 2; ++copy)
                 shop.steps.push_back({"shop: buy a locomotive", tapBuy(locomotive)});
         shop.steps.push_back({"shop: leave", "tap \"Button Back\"\nwait 2\n"});
