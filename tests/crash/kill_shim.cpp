@@ -2,7 +2,10 @@
 // and kills the process with SIGKILL right before the N-th call of a chosen kind.
 //
 //   RAILSTOP_KILL_PATH    the store's path; calls on it and on PATH-wal, PATH-journal ... count
-//   RAILSTOP_KILL_CALL    open, read, write, sync, truncate, lock, close, unlink or rename
+//   RAILSTOP_KILL_CALL    open, read, write, sync, truncate, lock, close, unlink or rename; or
+//                         change: every call that can change the files, whatever its kind (a
+//                         write of any form, a sync, a truncation or allocation, an unlink, a
+//                         rename, an open that may create or truncate)
 //   RAILSTOP_KILL_AT      N: killed before the N-th such call (none: only counted)
 //   RAILSTOP_KILL_COUNTS  a file that gets "kind count" lines when the process exits normally
 //   RAILSTOP_FAIL_CALL    a kind whose calls fail with EIO instead (a disk that errs for a while):
@@ -12,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,9 +27,22 @@
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kSync, kTruncate, kLock, kClose, kUnlink, kRename, kKinds };
-constexpr const char* kNames[kKinds] = {"open", "read",  "write",  "sync",  "truncate",
-                                        "lock", "close", "unlink", "rename"};
+// A call counts as its own kind and, when it can change the files, as a change too.
+enum Kind {
+    kOpen,
+    kRead,
+    kWrite,
+    kSync,
+    kTruncate,
+    kLock,
+    kClose,
+    kUnlink,
+    kRename,
+    kChange,
+    kKinds
+};
+constexpr const char* kNames[kKinds] = {"open", "read",  "write",  "sync",   "truncate",
+                                        "lock", "close", "unlink", "rename", "change"};
 
 constexpr int kMaxFd = 65536;
 std::atomic<bool> storeFd[kMaxFd];
@@ -73,18 +90,30 @@ bool isStoreFd(int fd) {
     return fd >= 0 && fd < kMaxFd && storeFd[fd].load();
 }
 
+bool changesFiles(Kind kind) {
+    return kind == kWrite || kind == kSync || kind == kTruncate || kind == kUnlink ||
+           kind == kRename;
+}
+
 // Counts a call of `kind` on the store; dies first when it is the chosen one. False when the
 // call is to fail with EIO instead of being made.
-bool before(Kind kind) {
+bool before(Kind kind, bool changes) {
     long n = ++counts[kind];
-    if (kind == killKind() && n == killAt()) kill(getpid(), SIGKILL);
+    long change = changes ? ++counts[kChange] : 0;
+    if ((kind == killKind() && n == killAt()) || (killKind() == kChange && change == killAt()))
+        kill(getpid(), SIGKILL);
     static const long failFrom = numberFrom("RAILSTOP_FAIL_FROM", 1);
     static const long failCount = numberFrom("RAILSTOP_FAIL_COUNT", 1);
-    if (kind == failKind() && n >= failFrom && n < failFrom + failCount) {
+    long failing = failKind() == kChange ? change : kind == failKind() ? n : 0;
+    if (failing >= failFrom && failing < failFrom + failCount) {
         errno = EIO;
         return false;
     }
     return true;
+}
+
+bool before(Kind kind) {
+    return before(kind, changesFiles(kind));
 }
 
 void remember(int fd, const char* path) {
@@ -109,7 +138,7 @@ struct CountsAtExit {
 } countsAtExit;
 
 int openWith(const char* name, int dirfd, const char* path, int flags, mode_t mode, bool at) {
-    if (isStorePath(path) && !before(kOpen)) return -1;
+    if (isStorePath(path) && !before(kOpen, (flags & (O_CREAT | O_TRUNC)) != 0)) return -1;
     int fd;
     if (at)
         fd = real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode);
@@ -196,6 +225,23 @@ ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t at) {
     if (isStoreFd(fd) && !before(kWrite)) return -1;
     return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buffer, size, at);
 }
+ssize_t writev(int fd, const iovec* parts, int count) {
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
+    return real<ssize_t (*)(int, const iovec*, int)>("writev")(fd, parts, count);
+}
+ssize_t pwritev(int fd, const iovec* parts, int count, off_t at) {
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
+    return real<ssize_t (*)(int, const iovec*, int, off_t)>("pwritev")(fd, parts, count, at);
+}
+ssize_t pwritev64(int fd, const iovec* parts, int count, off_t at) {
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
+    return real<ssize_t (*)(int, const iovec*, int, off_t)>("pwritev64")(fd, parts, count, at);
+}
+ssize_t pwritev2(int fd, const iovec* parts, int count, off_t at, int flags) {
+    if (isStoreFd(fd) && !before(kWrite)) return -1;
+    return real<ssize_t (*)(int, const iovec*, int, off_t, int)>("pwritev2")(fd, parts, count, at,
+                                                                             flags);
+}
 int fsync(int fd) {
     if (isStoreFd(fd) && !before(kSync)) return -1;
     return real<int (*)(int)>("fsync")(fd);
@@ -204,6 +250,10 @@ int fdatasync(int fd) {
     if (isStoreFd(fd) && !before(kSync)) return -1;
     return real<int (*)(int)>("fdatasync")(fd);
 }
+int sync_file_range(int fd, off_t at, off_t size, unsigned int flags) {
+    if (isStoreFd(fd) && !before(kSync)) return -1;
+    return real<int (*)(int, off_t, off_t, unsigned int)>("sync_file_range")(fd, at, size, flags);
+}
 int ftruncate(int fd, off_t size) {
     if (isStoreFd(fd) && !before(kTruncate)) return -1;
     return real<int (*)(int, off_t)>("ftruncate")(fd, size);
@@ -211,6 +261,31 @@ int ftruncate(int fd, off_t size) {
 int ftruncate64(int fd, off_t size) {
     if (isStoreFd(fd) && !before(kTruncate)) return -1;
     return real<int (*)(int, off_t)>("ftruncate64")(fd, size);
+}
+int truncate(const char* path, off_t size) {
+    if (isStorePath(path) && !before(kTruncate)) return -1;
+    return real<int (*)(const char*, off_t)>("truncate")(path, size);
+}
+int truncate64(const char* path, off_t size) {
+    if (isStorePath(path) && !before(kTruncate)) return -1;
+    return real<int (*)(const char*, off_t)>("truncate64")(path, size);
+}
+// An allocation grows the file: a truncation in the other direction.
+int fallocate(int fd, int mode, off_t at, off_t size) {
+    if (isStoreFd(fd) && !before(kTruncate)) return -1;
+    return real<int (*)(int, int, off_t, off_t)>("fallocate")(fd, mode, at, size);
+}
+int fallocate64(int fd, int mode, off_t at, off_t size) {
+    if (isStoreFd(fd) && !before(kTruncate)) return -1;
+    return real<int (*)(int, int, off_t, off_t)>("fallocate64")(fd, mode, at, size);
+}
+int posix_fallocate(int fd, off_t at, off_t size) {
+    if (isStoreFd(fd) && !before(kTruncate)) return EIO;
+    return real<int (*)(int, off_t, off_t)>("posix_fallocate")(fd, at, size);
+}
+int posix_fallocate64(int fd, off_t at, off_t size) {
+    if (isStoreFd(fd) && !before(kTruncate)) return EIO;
+    return real<int (*)(int, off_t, off_t)>("posix_fallocate64")(fd, at, size);
 }
 int fcntl(int fd, int command, ...) {
     va_list args;
@@ -234,9 +309,27 @@ int unlink(const char* path) {
     if (isStorePath(path) && !before(kUnlink)) return -1;
     return real<int (*)(const char*)>("unlink")(path);
 }
+int unlinkat(int dirfd, const char* path, int flags) {
+    if (isStorePath(path) && !before(kUnlink)) return -1;
+    return real<int (*)(int, const char*, int)>("unlinkat")(dirfd, path, flags);
+}
+// The C library's remove() unlinks through a call of its own that a preload does not see.
+int remove(const char* path) {
+    if (isStorePath(path) && !before(kUnlink)) return -1;
+    return real<int (*)(const char*)>("remove")(path);
+}
 int rename(const char* from, const char* to) {
     if ((isStorePath(from) || isStorePath(to)) && !before(kRename)) return -1;
     return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    if ((isStorePath(from) || isStorePath(to)) && !before(kRename)) return -1;
+    return real<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+    if ((isStorePath(from) || isStorePath(to)) && !before(kRename)) return -1;
+    return real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
+        fromDir, from, toDir, to, flags);
 }
 
 }  // extern "C"
