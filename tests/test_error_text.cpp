@@ -48,7 +48,7 @@ TEST_F(ErrorTextTest, EachScenePlacesTheTextByItsOwnRule) {
         bool xGiven, yGiven, centred;
     };
     const Case cases[] = {{"Menu", true, true, false},
-                          {"Shop", false, true, true},
+                          {"Shop", true, true, false},
                           {"Create Train", false, true, true},
                           {"Game", false, false, false}};
     for (const Case& c : cases) {
@@ -86,6 +86,40 @@ TEST_F(ErrorTextTest, ATextRisesFadesAndGoesAfterAboutTwoSeconds) {
     EXPECT_TRUE(second);
     wait(0.6);
     EXPECT_FALSE(second);
+}
+
+// Where the text stands on the refused button it stays there, on a plate as wide as its words
+// that fades with them; the run's text rises, bare.
+TEST_F(ErrorTextTest, OnARefusedButtonTheTextStaysOnAPlateThatFadesWithIt) {
+    struct Case {
+        const char* scene;
+        bool standsOnAPlate;
+    };
+    for (Case c : {Case{"Menu", true}, Case{"Shop", true}, Case{"Game", false}}) {
+        SCOPED_TRACE(c.scene);
+        ErrorsAllScene& errors = enter(c.scene);
+        Ref<Object> shown = errors.ShowErrorText({700, 900, 0}, "NEED COINS");
+        ASSERT_TRUE(shown);
+        frames(1);
+        const Vec3 start = interfacePosition(*shown);
+        auto* plate = shown->getComponent<Image>();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->enabled(), c.standsOnAPlate);
+        float width = shown->getComponent<RectTransform>()->sizeDelta().x;
+        if (c.standsOnAPlate)
+            EXPECT_LT(width, 600.0f) << "narrowed to its words";
+        else
+            EXPECT_EQ(width, 1000.0f);
+        wait(1.0);
+        const Text& words = *shown->getComponent<Text>();
+        if (c.standsOnAPlate) {
+            EXPECT_NEAR(interfacePosition(*shown).y, start.y, 1e-3f);
+            EXPECT_LT(plate->color.a, 0.5f);
+            EXPECT_LE(plate->color.a, words.color.a);
+        } else {
+            EXPECT_GT(interfacePosition(*shown).y, start.y + 100);
+        }
+    }
 }
 
 TEST_F(ErrorTextTest, ATemplateAlreadyFaintGoesAfterItsFirstFrame) {

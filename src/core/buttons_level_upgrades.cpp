@@ -143,8 +143,16 @@ void ButtonsLevelUpgrades::click() {
         checkLevel();
         return;
     }
-    if (ErrorMes) ErrorMes->ShowErrorText(placeOf(object()), "NEED COINS");
+    if (ErrorMes) ErrorMes->ShowErrorText(refusalPlace(), "NEED COINS");
     checkLevel();
+}
+
+Vec3 ButtonsLevelUpgrades::refusalPlace() const {
+    // Along the row of steps, the one band of the card that holds no words.
+    Vec3 at = placeOf(object());
+    if (!imagesLevel.empty() && imagesLevel.front())
+        at.y = interfacePosition(imagesLevel.front()->object()).y;
+    return at;
 }
 
 void ButtonsLevelUpgrades::fields(FieldVisitor& v) {

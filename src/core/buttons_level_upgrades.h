@@ -81,6 +81,8 @@ private:
     const ControllerLW* lead() const;
     void describeLevel();
     void hideWhenComplete();
+    // Where "NEED COINS" stands on the card.
+    Vec3 refusalPlace() const;
 
     std::vector<Ref<RectTransform>> childrenButton;
     Ref<Image> image;

@@ -209,7 +209,7 @@ void buildShopScene(Engine& engine, Scene& scene, const GameConfig&) {
     auto& cells = scene.create("Controller Cells").addComponent<ControllerCells>();
     fillCatalogue(cells);
     list.ControllerCellsScript = cells;
-    // Refusals for a full depot rise from the middle of the screen.
+    // Refusals for a full depot stand in the middle of the screen, on their plate.
     Object& buyer = panel(ui, "Managing Purchases", {0.5f, 0.5f}, {0, 0}, {10, 10});
     auto& purchases = buyer.addComponent<ManagingPurchases>();
     purchases.SuccessBuy = oneShotSoundTemplate(engine, ClipId::Purchase);

@@ -25,18 +25,27 @@ void setInterfacePosition(Object& object, Vec3 position) {
                               Vec2{position.x - now.x, position.y - now.y});
 }
 
+float refusalWidth(std::string_view words, float fontSize) {
+    // The game's bold capitals and digits run to about 0.78 of the size, a space to 0.35.
+    constexpr float kLetterEms = 0.78f, kSpaceEms = 0.35f, kMarginEms = 0.4f;
+    float ems = 2 * kMarginEms;
+    for (char c : words) ems += c == ' ' ? kSpaceEms : kLetterEms;
+    return ems * fontSize;
+}
+
 namespace {
 
-// Where a scene puts its error texts. The depot and the shop centre them across the screen at
-// the height of what was refused; the menu puts them on the refused thing itself; anywhere else
-// (the run) they stay where the template stands.
+// Where a scene puts its error texts. The menu and the shop stand them on the refused thing
+// itself, on a plate as wide as the words, where they stay while they fade: rising, they would
+// cross the names and descriptions above. The depot centres them across the screen at the height
+// of what was refused; anywhere else (the run) they stay where the template stands.
 struct ScenePlace {
     const char* scene;
-    enum class Rule { AsGiven, CentredAcross, Template } rule;
+    enum class Rule { OnTheRefused, CentredAcross, Template } rule;
 };
 constexpr ScenePlace kScenePlaces[] = {
-    {"Menu", ScenePlace::Rule::AsGiven},
-    {"Shop", ScenePlace::Rule::CentredAcross},
+    {"Menu", ScenePlace::Rule::OnTheRefused},
+    {"Shop", ScenePlace::Rule::OnTheRefused},
     {"Create Train", ScenePlace::Rule::CentredAcross},
 };
 
@@ -44,6 +53,14 @@ ScenePlace::Rule ruleFor(std::string_view scene) {
     for (const ScenePlace& place : kScenePlaces)
         if (scene == place.scene) return place.rule;
     return ScenePlace::Rule::Template;
+}
+
+// Narrows the text's rectangle, and so its plate, to its words and a margin each side.
+void fitToWords(Object& copy, const Text& label) {
+    auto* rect = copy.getComponent<RectTransform>();
+    if (!rect) return;
+    Vec2 size = rect->sizeDelta();
+    rect->setSizeDelta({std::min(size.x, refusalWidth(label.text, label.fontSize)), size.y});
 }
 
 std::optional<float> canvasCentreX(const Object& canvas) {
@@ -60,9 +77,14 @@ Object* ErrorsAllScene::ShowErrorText(Vec3 spawnplace, std::string errortext) {
         return nullptr;
     }
     Object& copy = engine().instantiate(*ErrorTextPrefab, CanvasMenu.get());
+    auto* label = copy.getComponent<Text>();
+    if (label) label->text = std::move(errortext);
     switch (ruleFor(engine().scene().name())) {
-        case ScenePlace::Rule::AsGiven:
+        case ScenePlace::Rule::OnTheRefused:
+            if (label) fitToWords(copy, *label);
             setInterfacePosition(copy, spawnplace);
+            if (auto* plate = copy.getComponent<Image>()) plate->setEnabled(true);
+            if (auto* rise = copy.getComponent<AnimationTextError>()) rise->rises = false;
             break;
         case ScenePlace::Rule::CentredAcross:
             setInterfacePosition(copy, {canvasCentreX(*CanvasMenu).value_or(spawnplace.x),
@@ -71,7 +93,6 @@ Object* ErrorsAllScene::ShowErrorText(Vec3 spawnplace, std::string errortext) {
         case ScenePlace::Rule::Template:
             break;
     }
-    if (auto* label = copy.getComponent<Text>()) label->text = std::move(errortext);
     return &copy;
 }
 
@@ -108,6 +129,7 @@ void AnimationTextError::start() {
     height = screen.max.y;
     text = object().getComponent<Text>();
     if (text) endcolor = {text->color.r, text->color.g, text->color.b, 0};
+    if (auto* plate = object().getComponent<Image>()) plateAlpha = plate->color.a;
     if (!rect) {
         endcoordinate = object().transform().localPosition().y + height;
         return;
@@ -116,7 +138,7 @@ void AnimationTextError::start() {
     // screen: a refusal is read on the screen for the whole of its life, wherever it was raised.
     keepOnScreen(*rect, screen);
     float room = std::max(0.0f, screen.max.y - rect->canvasRect().max.y);
-    endcoordinate = rect->anchoredPosition().y + std::min(height, room);
+    endcoordinate = rect->anchoredPosition().y + (rises ? std::min(height, room) : 0.0f);
 }
 
 void AnimationTextError::update() {
@@ -127,6 +149,9 @@ void AnimationTextError::update() {
         Color& c = label->color;
         c = {c.r + (endcolor.r - c.r) * k, c.g + (endcolor.g - c.g) * k,
              c.b + (endcolor.b - c.b) * k, c.a + (endcolor.a - c.a) * k};
+        // The plate fades with the words, never outlasting them.
+        if (auto* plate = object().getComponent<Image>())
+            plate->color.a = plateAlpha * label->color.a;
     }
     float k = std::min(dt * speed, 1.0f);
     if (auto* rect = object().getComponent<RectTransform>()) {
@@ -142,6 +167,7 @@ void AnimationTextError::update() {
 
 void AnimationTextError::fields(FieldVisitor& v) {
     v.field("speed", speed);
+    v.field("rises", rises);
     v.field("height", height);
     v.field("endcoordinate", endcoordinate);
     v.field("text", text);

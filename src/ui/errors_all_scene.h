@@ -15,6 +15,9 @@ class Text;
 // the sound off, would otherwise see nothing happen.
 inline constexpr std::string_view kNoVideoText = "NO VIDEO NOW";
 
+// How wide a refusal's words stand in the game's font at `fontSize`, with a margin each side.
+float refusalWidth(std::string_view words, float fontSize);
+
 // Interface objects have a "world position" too: the point of the canvas their pivot sits on,
 // in canvas units (x right, y up, z 0). Refusing buttons pass theirs to ShowErrorText.
 Vec3 interfacePosition(const Object& object);
@@ -37,12 +40,13 @@ public:
 };
 
 // On the floating text: rises towards one screen above its start, stopping at the top of the
-// screen, and fades, then removes itself.
+// screen, and fades with the plate under it, if it has one, then removes itself.
 class AnimationTextError : public ComponentOf<AnimationTextError> {
 public:
     static constexpr std::string_view kTypeName = "AnimationTextError";
 
     float speed = 1.5f;  // the factor of the per-frame approach to the end height
+    bool rises = true;   // off where the text stands on the refused thing, clear of the rest
 
     void start() override;
     void update() override;
@@ -53,6 +57,7 @@ private:
     float endcoordinate = 0;
     Ref<Text> text;
     Color endcolor;
+    float plateAlpha = 0;  // of the plate under the words, if the text has one
 };
 
 }  // namespace rs
