@@ -110,12 +110,17 @@ TEST_F(ErrorTextTest, OnARefusedButtonTheTextStaysOnAPlateThatFadesWithIt) {
             EXPECT_LT(width, 600.0f) << "narrowed to its words";
         else
             EXPECT_EQ(width, 1000.0f);
-        wait(1.0);
+        const float full = plate->color.a;
+        wait(0.3);
         const Text& words = *shown->getComponent<Text>();
         if (c.standsOnAPlate) {
+            EXPECT_EQ(plate->color.a, full) << "still hides the caption";
+        }
+        wait(0.7);
+        if (c.standsOnAPlate) {
             EXPECT_NEAR(interfacePosition(*shown).y, start.y, 1e-3f);
-            EXPECT_LT(plate->color.a, 0.5f);
-            EXPECT_LE(plate->color.a, words.color.a);
+            EXPECT_LT(plate->color.a, full);
+            EXPECT_LE(plate->color.a, 2 * words.color.a);
         } else {
             EXPECT_GT(interfacePosition(*shown).y, start.y + 100);
         }

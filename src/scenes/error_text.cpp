@@ -24,7 +24,7 @@ Object& errorTextTemplate(Engine& engine) {
     if (Object* existing = engine.templates().get(name)) return *existing;
     Object& root = engine.templates().add(name);
     // Where the run shows its refusals: across the middle of the screen, a little above it.
-    root.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 260}, {1000, 90});
+    root.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 260}, {1000, 104});
     // Before the text, so drawn under it; shown only where a scene stands the text on a button.
     auto& plate = root.addComponent<Image>();
     plate.color = kErrorPlate;

@@ -26,8 +26,8 @@ void setInterfacePosition(Object& object, Vec3 position) {
 }
 
 float refusalWidth(std::string_view words, float fontSize) {
-    // The game's bold capitals and digits run to about 0.78 of the size, a space to 0.35.
-    constexpr float kLetterEms = 0.78f, kSpaceEms = 0.35f, kMarginEms = 0.4f;
+    // The game's bold capitals and digits run to about 0.72 of the size, a space to 0.35.
+    constexpr float kLetterEms = 0.72f, kSpaceEms = 0.35f, kMarginEms = 0.3f;
     float ems = 2 * kMarginEms;
     for (char c : words) ems += c == ' ' ? kSpaceEms : kLetterEms;
     return ems * fontSize;
@@ -149,9 +149,10 @@ void AnimationTextError::update() {
         Color& c = label->color;
         c = {c.r + (endcolor.r - c.r) * k, c.g + (endcolor.g - c.g) * k,
              c.b + (endcolor.b - c.b) * k, c.a + (endcolor.a - c.a) * k};
-        // The plate fades with the words, never outlasting them.
+        // The plate hides what it stands on until the words are half gone, then fades out
+        // before them.
         if (auto* plate = object().getComponent<Image>())
-            plate->color.a = plateAlpha * label->color.a;
+            plate->color.a = std::min(plateAlpha, 2 * plateAlpha * label->color.a);
     }
     float k = std::min(dt * speed, 1.0f);
     if (auto* rect = object().getComponent<RectTransform>()) {
