@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/player_state.h"
+#include "game_screen.h"
 #include "ink_bounds.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -17,7 +17,6 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "scenes/error_text.h"
-#include "scenes/game.h"
 #include "software_target.h"
 #include "ui/errors_all_scene.h"
 
@@ -78,28 +77,12 @@ TEST_F(RefusalTextTest, EveryRefusalKeepsToOneLineInsideItsRectangle) {
 }
 
 // The real menu and shop, a new player's 200 coins, and a tap on something dearer.
-class RefusalOnScreenTest : public testing::GlyphCacheTest {
+class RefusalOnScreenTest : public testing::GameScreenTest {
 protected:
-    void SetUp() override {
-        GlyphCacheTest::SetUp();
-        resetRunFlags();
-        registerGame(engine);
-        engine.loadSceneNow("Menu");  // a new player's save
-    }
-    void TearDown() override { resetRunFlags(); }
-
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(1.0 / 60);
     }
-    void tap(Object& what) {
-        auto point = engine.tapPoint(what);
-        ASSERT_TRUE(point.has_value()) << what.name;
-        FrameInput down, up;
-        down.pointer.push_back({PointerEvent::Kind::Press, *point});
-        up.pointer.push_back({PointerEvent::Kind::Release, *point});
-        engine.frame(1.0 / 60, down);
-        engine.frame(1.0 / 60, up);
-    }
+    void tap(Object& what) { testing::tapOn(engine, what); }
     Object& find(const char* name) {
         Object* o = engine.scene().findAny(name);
         EXPECT_NE(o, nullptr) << name;
@@ -147,9 +130,6 @@ protected:
             expectClear(message, where + " after " + std::to_string(at) + " s");
         }
     }
-
-    MemoryStore store;
-    Engine engine{{&store, nullptr, &log}};
 };
 
 // It used to rise from the locomotive's card onto the station's description, and over the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/player_state.h"
+#include "game_screen.h"
 #include "ink_bounds.h"
 #include "platform/engine.h"
 #include "platform/settings_store.h"
@@ -29,16 +30,12 @@ std::string nameOf(Window w) {
     return std::to_string(w.width) + "x" + std::to_string(w.height);
 }
 
-class ScreenTextsTest : public testing::GlyphCacheTest {
+class ScreenTextsTest : public testing::GameScreenTest {
 protected:
     void SetUp() override {
-        GlyphCacheTest::SetUp();
-        resetRunFlags();
-        registerGame(engine);
-        engine.loadSceneNow("Menu");  // a new player's save
+        GameScreenTest::SetUp();
         store.setString(keys::kTip, "Show");
     }
-    void TearDown() override { resetRunFlags(); }
 
     void open(const std::string& scene) {
         ASSERT_TRUE(engine.loadSceneNow(scene));
@@ -55,9 +52,6 @@ protected:
                 texts.push_back(item.text);
         return texts;
     }
-
-    MemoryStore store;
-    Engine engine{{&store, nullptr, &log}};
 };
 
 // Portrait, square and landscape windows from the smallest the game opens to the largest, every
@@ -113,13 +107,7 @@ struct ScreenState {
 void tap(Engine& engine, const char* name) {
     Object* o = engine.scene().findAny(name);
     ASSERT_NE(o, nullptr) << name;
-    auto point = engine.tapPoint(*o);
-    ASSERT_TRUE(point.has_value()) << name;
-    FrameInput down, up;
-    down.pointer.push_back({PointerEvent::Kind::Press, *point});
-    up.pointer.push_back({PointerEvent::Kind::Release, *point});
-    engine.frame(1.0 / 60, down);
-    engine.frame(1.0 / 60, up);
+    testing::tapOn(engine, *o);
 }
 
 void settle(Engine& engine) {
