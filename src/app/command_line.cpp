@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include "platform/date_time.h"
+#include "platform/decimal_text.h"
 #include "platform/offline_services.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ bool applyScreenshot(Options& options, std::string_view value) {
 }
 
 bool applyAt(Options& options, std::string_view value) {
-    auto seconds = parseNumber<double>(value);
+    auto seconds = parseDecimal(value);
     // signbit also turns away "-0", which reads as a typo rather than a time.
     if (!seconds || !std::isfinite(*seconds) || std::signbit(*seconds)) return false;
     options.at = *seconds;
