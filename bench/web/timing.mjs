@@ -73,17 +73,17 @@ const browser = await Browser.launch();
 try {
     const tab = await browser.open(server.url, {pixelRatio});
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const cold = await tab.evaluate("({page: window.railstop.firstFrameMs, " +
-                                    "navigation: window.railstop.firstFrameAt})");
+    const moments = "({page: railstop.firstFrameMs, navigation: railstop.firstFrameAt, " +
+                    "fetched: railstop.fetchedMs, runtime: railstop.runtimeMs})";
+    const cold = await tab.evaluate(moments);
     await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
     await tab.reload();
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const warm = await tab.evaluate("({page: window.railstop.firstFrameMs, " +
-                                    "navigation: window.railstop.firstFrameAt})");
-    console.log(`first frame, first visit: ${cold.navigation.toFixed(0)} ms after the page was asked ` +
-                `for (${cold.page.toFixed(0)} ms of it loading and starting the game)`);
-    console.log(`first frame, return visit (offline copy): ${warm.navigation.toFixed(0)} ms ` +
-                `(${warm.page.toFixed(0)} ms loading and starting)`);
+    const warm = await tab.evaluate(moments);
+    for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]])
+        console.log(`first frame, ${what}: ${m.navigation.toFixed(0)} ms after the page was asked ` +
+                    `for; from the game's start: files ${m.fetched.toFixed(0)} ms, compiled and ` +
+                    `save read ${m.runtime.toFixed(0)} ms, first frame ${m.page.toFixed(0)} ms`);
     await sleep(2000);
     await shot(tab, "web-menu.png");
     report("menu", await frames(tab, 5));
