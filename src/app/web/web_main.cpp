@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/commit_watch.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/options.h"
 #include "app/script_driver.h"
-#include "app/web/web_save.h"
 #include "core/player_state.h"
 #include "platform/engine.h"
 #include "platform/log.h"

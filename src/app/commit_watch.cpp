@@ -1,5 +1,5 @@
-// Watching the save's commits for the page.
-#include "app/web/web_save.h"
+// Watching the save's commits.
+#include "app/commit_watch.h"
 
 namespace rs {
 

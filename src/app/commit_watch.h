@@ -1,5 +1,5 @@
-// The save of a game played in a browser page: SQLite's file lives in the page's memory, and the
-// page copies it to the browser's storage after every commit.
+// Watching a save's commits for a front end that keeps a copy of the file elsewhere: the web page
+// copies SQLite's file, which lives in the page's memory, to the browser's storage after each.
 #pragma once
 
 #include <memory>
