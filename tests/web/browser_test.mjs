@@ -99,12 +99,21 @@ try {
         const play = await tab.evaluate("railstop.ask('where Button Play')");
         expect(play && play.x > 0 && play.x < 390 && play.y > 0 && play.y < 844,
                "Play is off the screen: " + JSON.stringify(play));
+        // Turned on its side and back: the canvas and the game follow.
+        for (const [width, height] of [[844, 390], [390, 844]]) {
+            await tab.send("Emulation.setDeviceMetricsOverride",
+                           {width, height, deviceScaleFactor: 3, mobile: true});
+            await tab.waitFor(`railstop.ask('print screen').then((s) => s === ` +
+                              `'screen ${width * 3} ${height * 3}')`, 10, `the game at ${width}x${height}`);
+        }
     });
 
-    await check("a touch on Play starts a run", async () => {
+    await check("a touch on Play starts a run, and the sound with it", async () => {
         const play = await tab.evaluate("railstop.ask('where Button Play')");
         await tab.tap(play.x, play.y);
         await tab.waitFor("window.railstop.scene === 'Game'", 10, "the run");
+        await tab.waitFor("Module.SDL2 && Module.SDL2.audioContext && " +
+                          "Module.SDL2.audioContext.state === 'running'", 5, "the sound running");
     });
 
     await check("a tap brakes the train", async () => {

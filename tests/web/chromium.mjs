@@ -66,7 +66,6 @@ export class Browser {
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
             "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
-            "--autoplay-policy=no-user-gesture-required",
             `--user-data-dir=${profile}`, "--remote-debugging-pipe", "about:blank",
         ];
         // Chromium refuses to start as root with its sandbox; a player is never root.
