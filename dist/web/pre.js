@@ -5,7 +5,9 @@
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
     ENV.RAILSTOP_DATA_DIR = "/data";
-    // The save lives in /save, copied in from IndexedDB before the first frame.
+    // The save lives in its usual place under XDG_DATA_HOME (/save/railstop/settings.db), copied
+    // in from IndexedDB before the first frame.
+    ENV.XDG_DATA_HOME = "/save";
     FS.mkdir("/save");
     FS.mount(IDBFS, {}, "/save");
     addRunDependency("railstop-save");

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "app/options.h"
 #include "platform/input.h"
@@ -11,13 +10,10 @@ namespace rs {
 
 class GameHost;
 class Log;
-class SettingsStore;
 
-// What a front end adds around the window's frames (the web page: its save kept in the browser,
-// the browser's back button). Every part may be left empty.
+// What a front end adds around the window's frames (the web page: its save copied to the
+// browser's storage, the browser's back button). Either part may be left empty.
 struct WindowHooks {
-    // Opens the save instead of the game's usual place.
-    std::function<std::unique_ptr<SettingsStore>(const Options&, Log&)> openStore;
     // Adds the front end's own input to a frame's.
     std::function<void(FrameInput&)> beforeFrame;
     // Runs once the frame is drawn.

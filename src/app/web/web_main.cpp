@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/commit_watch.h"
 #include "app/front_ends.h"
 #include "app/game_host.h"
 #include "app/options.h"
@@ -18,9 +17,6 @@
 #include "platform/log.h"
 
 namespace {
-
-// Where the page mounts the browser's storage before the game starts.
-constexpr const char* kBrowserSave = "/save/settings.db";
 
 // The page's side of the game: see dist/web/pre.js.
 EM_JS(void, copySaveToBrowser, (), { Module.railstopCopySave(); });
@@ -96,8 +92,8 @@ int main(int argc, char** argv) {
         std::cerr << parsed.error << '\n';
         return 2;
     }
-    rs::Options options = parsed.options;
-    if (options.store.empty()) options.store = kBrowserSave;
+    // The save is in its usual place, which the page has put on the browser's storage.
+    const rs::Options& options = parsed.options;
     rs::Log log;
 
     // These live as long as the page: runWindow never returns here.
@@ -106,10 +102,6 @@ int main(int argc, char** argv) {
     bool drewFirst = false;
     PageView view;
     rs::WindowHooks hooks;
-    hooks.openStore = [&commitDue](const rs::Options& chosen, rs::Log& storeLog) {
-        return std::unique_ptr<rs::SettingsStore>(std::make_unique<rs::CommitWatch>(
-            rs::openSettingsStore(chosen.store, storeLog), commitDue));
-    };
     // The browser's back button is the phone's back key: down in one frame, up in the next.
     hooks.beforeFrame = [&backHeld](rs::FrameInput& input) {
         if (backHeld) {
@@ -122,7 +114,12 @@ int main(int argc, char** argv) {
     };
     hooks.afterFrame = [&](rs::GameHost& game) {
         if (!drewFirst) {
+            // From here on the store says when a commit has reached the file, and the page then
+            // copies the file to the browser's storage once the frame is done. What the start
+            // wrote (a new save, a mended one) is copied after this first frame.
             drewFirst = true;
+            commitDue = true;
+            game.engine().store().setCommitListener([&commitDue] { commitDue = true; });
             tellFirstFrame();
         }
         if (commitDue) {

@@ -196,8 +196,7 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output, const Wi
     }
     auto late = options.mute ? nullptr : std::make_unique<LateAudio>();
     LateAudio* audio = late.get();
-    GameHost game(options, log, std::move(late),
-                  hooks.openStore ? hooks.openStore(options, log) : nullptr);
+    GameHost game(options, log, std::move(late));
     if (game.refused()) {
         std::cerr << "railstop: " << game.refusal() << '\n';
         window->showMessage("Railstop", "Railstop cannot start: " + game.refusal() + ".");
