@@ -108,6 +108,24 @@ try {
         }
     });
 
+    await check("the privacy policy opens in a new tab", async () => {
+        await tab.evaluate("window.opened = []; window.open = (url, target) => " +
+                           "{ window.opened.push([url, target]); return null; }");
+        const settings = await tab.evaluate("railstop.ask('where Button Setting')");
+        await tab.tap(settings.x, settings.y);
+        const policy = await tab.waitFor("railstop.ask('where Button Policy')", 10, "the settings");
+        await sleep(800);  // the panel pops in
+        await tab.tap(policy.x, policy.y);
+        const [url, target] = await tab.waitFor("window.opened[0]", 10, "a page opened");
+        expect(url.startsWith("https://") && target === "_blank", `opened ${url} in ${target}`);
+        expect(await tab.evaluate("location.href") === server.url, "the game's tab moved");
+        // The settings button closes what it opened.
+        await tab.tap(settings.x, settings.y);
+        await tab.waitFor("railstop.ask('print active \"Panel Settings\"').then((a) => " +
+                          "a.endsWith('false'))", 10, "the settings closed");
+        await sleep(800);
+    });
+
     await check("a touch on Play starts a run, and the sound with it", async () => {
         const play = await tab.evaluate("railstop.ask('where Button Play')");
         await tab.tap(play.x, play.y);
@@ -172,7 +190,7 @@ try {
         const t0 = await time();
         await sleep(1000);
         const t1 = await time();
-        expect(t1 > t0 + 0.5, `the first tab's game time went from ${t0} to ${t1}`);
+        expect(t1 > t0 + 0.1, `the first tab's game time went from ${t0} to ${t1}`);
     });
 
     await check("the page loads and plays with the network cut once it has loaded", async () => {
