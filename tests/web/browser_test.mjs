@@ -126,6 +126,17 @@ try {
         await sleep(800);
     });
 
+    await check("the browser's back button is the game's back key", async () => {
+        const depot = await tab.evaluate("railstop.ask('where Button Depot')");
+        await tab.tap(depot.x, depot.y);
+        await tab.waitFor("window.railstop.scene === 'Create Train'", 10, "the depot");
+        await sleep(1500);
+        await tab.evaluate("history.back()");
+        await tab.waitFor("window.railstop.scene === 'Menu'", 10, "the menu again");
+        expect(await tab.evaluate("location.href") === server.url, "the page went back itself");
+        await sleep(1500);  // the menu's buttons pop in
+    });
+
     await check("a touch on Play starts a run, and the sound with it", async () => {
         const play = await tab.evaluate("railstop.ask('where Button Play')");
         await tab.tap(play.x, play.y);
@@ -193,7 +204,7 @@ try {
         expect(t1 > t0 + 0.1, `the first tab's game time went from ${t0} to ${t1}`);
     });
 
-    await check("the page loads and plays with the network cut once it has loaded", async () => {
+    await check("the page loads and plays offline once loaded, with a mouse", async () => {
         await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
         await server.close();
         await tab.reload();
@@ -202,7 +213,7 @@ try {
         expect(scene === "Menu", "in " + scene + ", not in the menu");
         const play = await tab.evaluate("railstop.ask('where Button Play')");
         await sleep(1000);
-        await tab.tap(play.x, play.y);
+        await tab.click(play.x, play.y);  // a mouse plays too
         await tab.waitFor("window.railstop.scene === 'Game'", 10, "the run offline");
     });
 } finally {
