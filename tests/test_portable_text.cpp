@@ -56,6 +56,17 @@ TEST(DecimalTextTest, WritesTheFewestDigitsThatReadBack) {
     for (const Case& c : cases) EXPECT_EQ(fixedDecimal(c.value), c.text) << c.value;
 }
 
+TEST(DecimalTextTest, WritesTheFewestSignificantDigitsThatReadBack) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.215f, "0.215"}, {3.225f, "3.225"}, {1.f, "1"}, {0.1f, "0.1"},
+        {12.5f, "12.5"},   {1e-05f, "1e-05"}, {0.f, "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shortestDecimal(c.value), c.text) << c.value;
+}
+
 // Where the C++ library has them, the two agree with from_chars and to_chars exactly.
 #if defined(__cpp_lib_to_chars)
 TEST(DecimalTextTest, AgreesWithTheLibrarysOwnConversions) {
@@ -66,6 +77,9 @@ TEST(DecimalTextTest, AgreesWithTheLibrarysOwnConversions) {
         ASSERT_EQ(error, std::errc{});
         std::string expected(buffer, end);
         EXPECT_EQ(fixedDecimal(value), expected);
+        auto [shortEnd, shortError] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        ASSERT_EQ(shortError, std::errc{});
+        EXPECT_EQ(shortestDecimal(value), std::string(buffer, shortEnd));
         double read = 0;
         std::from_chars(expected.data(), expected.data() + expected.size(), read);
         EXPECT_EQ(parseDecimal(expected), read) << expected;

@@ -19,15 +19,29 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
-std::string fixedDecimal(float value) {
-    // printf and strtof read the locale only when the program sets one, which the game never does.
-    constexpr int kMostDigits = 9;  // enough for any float to read back the same
+namespace {
+
+// The first of printf's `format` at 0 to 9 digits (enough for any float) that reads back as
+// `value`. printf and strtof read the locale only when the program sets one, which the game never
+// does.
+std::string fewestDigits(const char* format, int fewest, float value) {
+    constexpr int kMostDigits = 9;
     char buffer[64];
-    for (int digits = 0; digits <= kMostDigits; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", digits, double(value));
+    for (int digits = fewest; digits <= kMostDigits; ++digits) {
+        std::snprintf(buffer, sizeof buffer, format, digits, double(value));
         if (std::strtof(buffer, nullptr) == value) break;
     }
     return buffer;
+}
+
+}  // namespace
+
+std::string fixedDecimal(float value) {
+    return fewestDigits("%.*f", 0, value);
+}
+
+std::string shortestDecimal(float value) {
+    return fewestDigits("%.*g", 1, value);
 }
 
 }  // namespace rs

@@ -16,4 +16,8 @@ std::optional<double> parseDecimal(std::string_view text);
 // same float: 0.99f is "0.99", 150.f is "150".
 std::string fixedDecimal(float value);
 
+// `value` with the fewest significant digits that read back as the same float, in plain or
+// exponent notation as printf's %g chooses: 0.215f is "0.215", 1e-05f is "1e-05".
+std::string shortestDecimal(float value);
+
 }  // namespace rs
