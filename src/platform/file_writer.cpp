@@ -69,7 +69,8 @@ void BackgroundFileWriter::write(std::string contents) {
     if (!thread_.joinable()) {
         // Without threads the file is written at once; a player's changes are seconds apart.
         std::string error;
-        if (!writeFileAtomically(path_, contents, error)) error_ = error;
+        bool ok = writeFileAtomically(path_, contents, error);
+        outcome_ = Outcome{ok, ok ? std::string() : error};
         return;
     }
     {

@@ -146,7 +146,10 @@ try {
     });
 
     await check("a tap brakes the train", async () => {
-        // The first run may open with a tip that a tap closes; the next tap brakes.
+        // A new player's first run stands at rest under a tip until its OK; then a tap brakes.
+        const ok = await tab.waitFor("railstop.ask('where Button Ok (Panel Tip)')", 10, "the tip");
+        await sleep(1000);  // the tip pops in
+        await tab.tap(ok.x, ok.y);
         for (let i = 0; i < 20; i++) {
             await sleep(400);
             const field = await tab.evaluate("railstop.ask('where Tap Area')");
