@@ -2,8 +2,11 @@
 # the page by scripts/web) and the headless program for Node (build/.../node/railstop.js), which
 # plays the same scripts as the desktop's.
 set(RAILSTOP_WEB_DIST ${CMAKE_SOURCE_DIR}/dist/web)
-set(RAILSTOP_WEB_FONT ${RAILSTOP_FONT} CACHE FILEPATH
-    "The interface font the page carries (scripts/web gives a subset of the game's glyphs)")
+set(RAILSTOP_WEB_DATA "" CACHE PATH
+    "The game's data the page carries (scripts/web puts the font's subset of the game's glyphs there)")
+if(NOT IS_DIRECTORY "${RAILSTOP_WEB_DATA}")
+  message(FATAL_ERROR "No data for the page in '${RAILSTOP_WEB_DATA}': build with scripts/web")
+endif()
 
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 add_executable(railstop_page ${web_sources} ${CMAKE_SOURCE_DIR}/src/app/window/window_front_end.cpp)
@@ -15,9 +18,10 @@ target_link_options(
   railstop_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -lidbfs.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${RAILSTOP_WEB_DIST}/library-functions.json
   "SHELL:--pre-js ${RAILSTOP_WEB_DIST}/pre.js"
-  "SHELL:--preload-file ${RAILSTOP_WEB_FONT}@/data/fonts/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${RAILSTOP_WEB_DATA}@/data")
+# scripts/web touches data.stamp whenever it puts the data together.
 set_property(TARGET railstop_page APPEND PROPERTY LINK_DEPENDS ${RAILSTOP_WEB_DIST}/pre.js
-                                                              ${RAILSTOP_WEB_FONT})
+                                                              ${RAILSTOP_WEB_DATA}.stamp)
 
 add_executable(railstop_node ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set_target_properties(railstop_node PROPERTIES OUTPUT_NAME railstop SUFFIX .js
