@@ -5,7 +5,7 @@
 # link to it rather than a copy, as Debian packages do with fonts they use.
 find_file(RAILSTOP_FONT DejaVuSans-Bold.ttf
           PATHS /usr/share/fonts/truetype/dejavu /usr/local/share/fonts/truetype/dejavu
-          NO_DEFAULT_PATH REQUIRED
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED
           DOC "The font the game's text is drawn in (Debian: fonts-dejavu-core)")
 
 set(RAILSTOP_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/data)

@@ -33,7 +33,13 @@ configure_file(${RAILSTOP_DIST}/io.github.railstop.Railstop.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/dist/io.github.railstop.Railstop.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon is drawn by the game from the lead locomotive's model, at every hicolor size.
+# The icon is drawn by the game from the lead locomotive's model, at every hicolor size. Both it and
+# the manual page run programs just built, which a build for another machine cannot: such a build
+# installs neither (a build for this machine makes them for it).
+if(CMAKE_CROSSCOMPILING)
+  message(STATUS "Building for another machine: no icons and no manual page")
+  return()
+endif()
 add_executable(railstop_icon ${CMAKE_SOURCE_DIR}/src/tools/railstop_icon.cpp)
 target_link_libraries(railstop_icon PRIVATE railstop_app)
 set(RAILSTOP_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)

@@ -267,7 +267,10 @@ protected:
 };
 
 TEST_P(ReportedChangeTest, TheOverlapStartsOrEndsOnce) {
-    const auto& [c, moment] = GetParam();
+    // Named apart rather than bound as [c, moment]: a lambda may capture a structured binding
+    // only from C++20 on, which clang 14 does not take.
+    const auto& c = std::get<0>(GetParam());
+    const auto& moment = std::get<1>(GetParam());
     c.before(*this);
     frames(3);
     ASSERT_EQ(countOf("zone:enter"), c.startInside ? 1 : 0);

@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include "platform/date_time.h"
+#include "platform/decimal_text.h"
 #include "platform/offline_services.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ bool applyScreenshot(Options& options, std::string_view value) {
 }
 
 bool applyAt(Options& options, std::string_view value) {
-    auto seconds = parseNumber<double>(value);
+    auto seconds = parseDecimal(value);
     // signbit also turns away "-0", which reads as a typo rather than a time.
     if (!seconds || !std::isfinite(*seconds) || std::signbit(*seconds)) return false;
     options.at = *seconds;
@@ -133,10 +134,9 @@ bool applyAutoplayContinue(Options& options, std::string_view value) {
 // "SIGMA_MS" or "SIGMA_MS,BIAS_MS": each from -1000 to 1000 ms, the scatter not below 0.
 bool applyAutoplaySkill(Options& options, std::string_view value) {
     std::string_view sigmaText = value.substr(0, value.find(','));
-    auto sigma = parseNumber<double>(sigmaText);
+    auto sigma = parseDecimal(sigmaText);
     std::optional<double> bias = 0.0;
-    if (sigmaText.size() < value.size())
-        bias = parseNumber<double>(value.substr(sigmaText.size() + 1));
+    if (sigmaText.size() < value.size()) bias = parseDecimal(value.substr(sigmaText.size() + 1));
     if (!sigma || !bias || !std::isfinite(*sigma) || !std::isfinite(*bias) || *sigma < 0 ||
         *sigma > 1000 || std::abs(*bias) > 1000)
         return false;

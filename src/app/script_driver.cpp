@@ -190,7 +190,7 @@ FrameInput pointerAt(PointerEvent::Kind kind, Vec2 point) {
 
 std::string ScriptDriver::hitName(Vec2 point) const {
     Object* hit = game_.engine().hitTest(point);
-    return hit ? quoted(hit->name) : "none";
+    return hit ? rs::quoted(hit->name) : "none";
 }
 
 bool ScriptDriver::tapAt(Vec2 point, const std::string& label) {
@@ -253,7 +253,7 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     if ((command == "tap" || command == "press") && need(2)) {
         Object* target = resolve(w[1]);
         auto point = target ? engine.tapPoint(*target) : std::nullopt;
-        std::string label = command + " " + quoted(w[1]);
+        std::string label = command + " " + rs::quoted(w[1]);
         if (!point) {
             say(label + " -> none");
             return true;
@@ -294,7 +294,7 @@ bool ScriptDriver::execute(const std::string& line, int lineNumber) {
     if (command == "print" && w.size() >= 2) return printCommand(w, lineNumber);
     if (command == "set" && w.size() >= 3) return setCommand(w, lineNumber);
     if (command == "screenshot" && need(2)) {
-        if (!frames_.screenshot(w[1])) say("screenshot " + quoted(w[1]) + " unavailable");
+        if (!frames_.screenshot(w[1])) say("screenshot " + rs::quoted(w[1]) + " unavailable");
         return true;
     }
     if (command == "autoplay" && need(2) && (w[1] == "on" || w[1] == "off")) {
@@ -316,44 +316,44 @@ bool ScriptDriver::printCommand(const std::vector<std::string>& w, int lineNumbe
     const std::string& what = w[1];
     auto need = [&](std::size_t n) { return w.size() == n; };
     if (what == "scene" && need(2)) {
-        say("scene " + quoted(scene.name()));
+        say("scene " + rs::quoted(scene.name()));
     } else if (what == "screen" && need(2)) {
         say("screen " + std::to_string(engine.screenWidth()) + " " +
             std::to_string(engine.screenHeight()));
     } else if (what == "time" && need(2)) {
         say("time " + formatNumber(engine.time().time));
     } else if (what == "int" && need(3)) {
-        say("int " + quoted(w[2]) + " " + std::to_string(engine.store().getInt(w[2])));
+        say("int " + rs::quoted(w[2]) + " " + std::to_string(engine.store().getInt(w[2])));
     } else if (what == "str" && need(3)) {
-        say("str " + quoted(w[2]) + " " + quoted(engine.store().getString(w[2])));
+        say("str " + rs::quoted(w[2]) + " " + rs::quoted(engine.store().getString(w[2])));
     } else if (what == "pos" && need(3)) {
         Object* o = resolve(w[2]);
-        say("pos " + quoted(w[2]) + " " + (o ? position(*o) : "none"));
+        say("pos " + rs::quoted(w[2]) + " " + (o ? position(*o) : "none"));
     } else if (what == "active" && need(3)) {
         Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.findAny(w[2]);
-        say("active " + quoted(w[2]) + " " +
+        say("active " + rs::quoted(w[2]) + " " +
             (o ? (o->activeInHierarchy() ? "true" : "false") : "none"));
     } else if (what == "text" && need(3)) {
         Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.findAny(w[2]);
         Text* t = o ? o->getComponent<Text>() : nullptr;
-        say("text " + quoted(w[2]) + " " + (t ? quoted(t->text) : "none"));
+        say("text " + rs::quoted(w[2]) + " " + (t ? rs::quoted(t->text) : "none"));
     } else if (what == "count" && need(3)) {
-        say("count " + quoted(w[2]) + " " + std::to_string(scene.count(w[2])));
+        say("count " + rs::quoted(w[2]) + " " + std::to_string(scene.count(w[2])));
     } else if (what == "each" && need(3)) {
         int n = 0;
         for (auto& o : scene.objects()) {
             if (o->name != w[2]) continue;
             ++n;
-            say("pos " + quoted(w[2]) + " " + position(*o) + " " +
+            say("pos " + rs::quoted(w[2]) + " " + position(*o) + " " +
                 (o->activeInHierarchy() ? "true" : "false"));
         }
-        say("each " + quoted(w[2]) + " " + std::to_string(n));
+        say("each " + rs::quoted(w[2]) + " " + std::to_string(n));
     } else if (what == "field" && need(5)) {
         Object* o = w[2][0] == '@' ? resolve(w[2]) : scene.find(w[2]);
         if (!o && w[2][0] != '@') o = scene.findAny(w[2]);
         Component* c = o ? o->getComponentByName(w[3]) : nullptr;
         auto value = c ? printField(*c, w[4]) : std::nullopt;
-        say("field " + quoted(w[2]) + " " + w[3] + " " + w[4] + " " + value.value_or("none"));
+        say("field " + rs::quoted(w[2]) + " " + w[3] + " " + w[4] + " " + value.value_or("none"));
     } else if (what == "static" && need(4)) {
         auto value = printStaticField(engine, w[2], w[3]);
         say("static " + w[2] + " " + w[3] + " " + value.value_or("none"));

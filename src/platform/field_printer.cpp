@@ -40,15 +40,16 @@ public:
     void field(std::string_view name, int& v) override { set(name, formatNumber(v)); }
     void field(std::string_view name, float& v) override { set(name, formatNumber(v)); }
     void field(std::string_view name, double& v) override { set(name, formatNumber(v)); }
-    void field(std::string_view name, std::string& v) override { set(name, quoted(v)); }
+    void field(std::string_view name, std::string& v) override { set(name, rs::quoted(v)); }
     void field(std::string_view name, Vec3& v) override {
         set(name, formatNumber(v.x) + " " + formatNumber(v.y) + " " + formatNumber(v.z));
     }
     void field(std::string_view name, AnyRef& ref) override {
         if (name != wanted_) return;
-        if (auto* text = componentCast<Text>(ref.component())) return set(name, quoted(text->text));
+        if (auto* text = componentCast<Text>(ref.component()))
+            return set(name, rs::quoted(text->text));
         Object* target = ref.targetObject();
-        set(name, target ? quoted(target->name) : "none");
+        set(name, target ? rs::quoted(target->name) : "none");
     }
     void list(std::string_view name, std::size_t size,
               const std::function<AnyRef&(std::size_t)>&) override {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/threads.h"
 #include "platform/user_files.h"
 
 namespace rs {
@@ -51,8 +52,9 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, s
     return false;
 }
 
-BackgroundFileWriter::BackgroundFileWriter(std::string path)
-    : path_(std::move(path)), thread_([this] { run(); }) {}
+BackgroundFileWriter::BackgroundFileWriter(std::string path) : path_(std::move(path)) {
+    if constexpr (kHaveThreads) thread_ = std::thread([this] { run(); });
+}
 
 BackgroundFileWriter::~BackgroundFileWriter() {
     {
@@ -60,10 +62,17 @@ BackgroundFileWriter::~BackgroundFileWriter() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void BackgroundFileWriter::write(std::string contents) {
+    if (!thread_.joinable()) {
+        // Without threads the file is written at once; a player's changes are seconds apart.
+        std::string error;
+        bool ok = writeFileAtomically(path_, contents, error);
+        outcome_ = Outcome{ok, ok ? std::string() : error};
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         pending_ = std::move(contents);
@@ -72,6 +81,7 @@ void BackgroundFileWriter::write(std::string contents) {
 }
 
 void BackgroundFileWriter::flush() {
+    if (!thread_.joinable()) return;  // written already
     std::unique_lock lock(mutex_);
     hurry_ = true;
     wake_.notify_one();

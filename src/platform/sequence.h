@@ -7,9 +7,23 @@
 // starts the schedule afresh from the frame it runs in, and never catches up in a burst.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// Emscripten's C++ library still keeps coroutines under their name from before C++20.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace rs::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace rs::coro
+#else
+#include <experimental/coroutine>
+namespace rs::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace rs::coro
+#endif
 
 namespace rs {
 
@@ -23,14 +37,14 @@ public:
         long long steppedInFrame = -1;  // a sequence steps at most once a frame
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle handle) : handle_(handle) {}

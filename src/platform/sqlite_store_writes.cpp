@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/sqlite_store.h"
+#include "platform/threads.h"
 
 namespace rs::sqlite_store {
 
@@ -168,8 +169,9 @@ void SqliteStore::markQueuedUnsaved(std::size_t count) {
 }
 
 void SqliteStore::startCheckpointer() {
-    // Without a serialized connection the checkpoints stay on the caller's thread.
-    if (sqlite3_threadsafe() != 0 && sqlite3_db_mutex(db_.get()) != nullptr)
+    // Without a serialized connection, or threads at all, the checkpoints stay on the caller's
+    // thread.
+    if (kHaveThreads && sqlite3_threadsafe() != 0 && sqlite3_db_mutex(db_.get()) != nullptr)
         checkpointer_ = std::make_unique<Checkpointer>(db_.get());
 }
 

@@ -1,9 +1,13 @@
 // Hands web addresses to the desktop's opener in a process of its own.
 #include "platform/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -16,6 +20,16 @@ namespace rs {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page opens it in a tab of its own, the game's tab staying where it is.
+EM_JS(void, openInNewTab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+int launchDetached(const std::string& url) {
+    openInNewTab(url.c_str());
+    return 0;
+}
+#else
 // The opener's child is started from a child that exits at once, so it never lingers as a zombie
 // of the game. A close-on-exec pipe tells the game whether exec went through: it closes
 // unread when it did, and carries errno when it did not.
@@ -61,6 +75,7 @@ int launchDetached(const std::string& url) {
     close(report[0]);
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
+#endif
 
 }  // namespace
 

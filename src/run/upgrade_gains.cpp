@@ -22,7 +22,7 @@ std::string UpgradeGains::describe(int pay, int stationPart, float brakingStep, 
     if (pay > 0) {
         add("+%d A STOP", pay);
         if (stationPart > 0) add(" (STATION +%d)", stationPart);
-        add("\n");
+        add("%s", "\n");
     }
     add("BRAKING STEP %.3f s", static_cast<double>(brakingStep));
     float cut = MoveMap::brakingStepAt(0) - MoveMap::brakingStepAt(brakingLevel);

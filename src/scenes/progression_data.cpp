@@ -33,9 +33,9 @@
 #include "scenes/progression_data.h"
 
 #include <cctype>
-#include <charconv>
 #include <string>
 
+#include "platform/decimal_text.h"
 #include "run/controller_lw.h"
 #include "run/controller_platform.h"
 #include "run/move_map.h"
@@ -149,9 +149,7 @@ int cellsAt(int stationLevel) {
 }
 
 std::string seconds(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return (error == std::errc{} ? std::string(buffer, end) : std::string("?")) + " s";
+    return shortestDecimal(value) + " s";
 }
 
 std::string coins(int n) {

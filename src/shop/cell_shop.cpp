@@ -2,9 +2,9 @@
 #include "shop/cell_shop.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/player_state.h"
+#include "platform/decimal_text.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -21,11 +21,7 @@ int shopOwnedCount(SettingsStore& store, const std::string& productId) {
 }
 
 std::string priceText(float price) {
-    char buffer[64];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
-    if (error != std::errc{}) return "?";
-    return std::string(buffer, end);
+    return fixedDecimal(price);
 }
 
 bool CellShop::locked() const {

@@ -3,6 +3,10 @@
 #include <iostream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/autoplay.h"
 #include "app/frame_pace.h"
 #include "app/front_end_log.h"
@@ -61,57 +65,111 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
     return driver.runFile(options.script);
 }
 
+// The frames of a game played by hand: real time, capped, held still while the window is hidden.
+class InteractiveLoop {
+public:
+    // The sound device is opened once the first frame is on screen: the player sees the game
+    // sooner, and loops asked for in the meantime start when it comes.
+    InteractiveLoop(const Options& options, GameHost& game, Window& window, WindowHost& host,
+                    const WindowHooks& hooks, LateAudio* audio)
+        : options_(options),
+          game_(game),
+          window_(window),
+          host_(host),
+          hooks_(hooks),
+          audio_(audio),
+          last_(window.seconds()) {
+        if (options.autoplay) autoplay_.emplace(AutoplayStyle::from(options));
+    }
+
+    // One frame; false once the game should end, with status() saying how.
+    bool frame() {
+        FrameInput input;
+        if (!window_.poll(input)) return false;
+        AudioBackend& audio = game_.engine().audio();
+        if (window_.paused()) {
+            // In the background the game holds still and the clock does not run on.
+            audio.setPaused(true);
+            last_ = window_.seconds();
+            return true;
+        }
+        audio.setPaused(false);
+        Engine& engine = game_.engine();
+        double now = window_.seconds();
+        double dt = std::min(now - last_, kLongestFrame);
+        last_ = now;
+        engine.setScreenSize(window_.pixelWidth(), window_.pixelHeight());
+        if (hooks_.beforeFrame) hooks_.beforeFrame(input);
+        if (autoplay_) {
+            FrameInput played = autoplay_->next(engine, dt);
+            input.pointer.insert(input.pointer.end(), played.pointer.begin(), played.pointer.end());
+        }
+        engine.frame(dt, input);
+        host_.draw();
+        if (audio_) {
+            audio_->attach(openSdlAudio(game_.log()));
+            audio_ = nullptr;
+        }
+        if (hooks_.afterFrame) hooks_.afterFrame(game_);
+        if (options_.at && engine.time().time >= *options_.at) {
+            if (!options_.screenshot.empty() && !window_.saveScreenshot(options_.screenshot)) {
+                std::cerr << "railstop: could not write " << options_.screenshot << '\n';
+                status_ = 1;
+            }
+            return false;
+        }
+        return true;
+    }
+    int status() const { return status_; }
+
+private:
+    const Options& options_;
+    GameHost& game_;
+    Window& window_;
+    WindowHost& host_;
+    const WindowHooks& hooks_;
+    LateAudio* audio_;  // until the first frame is on screen
+    std::optional<Autoplay> autoplay_;
+    double last_;
+    int status_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser calls a frame each time the display is ready for one; nothing waits in between.
+void browserFrame(void* loop) {
+    if (!static_cast<InteractiveLoop*>(loop)->frame()) emscripten_cancel_main_loop();
+}
+
+int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host,
+                   const WindowHooks& hooks, LateAudio* audio) {
+    InteractiveLoop loop(options, game, window, host, hooks, audio);
+    // Never returns: the page runs the frames, and this function's locals (the whole game) stay
+    // where they are for as long as the page lives.
+    emscripten_set_main_loop_arg(&browserFrame, &loop, 0, true);
+    return loop.status();
+}
+#else
 // Waits out what is left of a frame that was drawn sooner than the display can show it.
 void restUntil(const Window& window, double deadline) {
     double rest = deadline - window.seconds();
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
-// The sound device is opened once the first frame is on screen: the player sees the game sooner,
-// and loops asked for in the meantime start when it comes.
+constexpr double kHiddenRest = 0.05;  // how often a hidden window looks whether it is back
+
 int runInteractive(const Options& options, GameHost& game, Window& window, WindowHost& host,
-                   LateAudio* audio) {
-    Engine& engine = game.engine();
-    std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace(AutoplayStyle::from(options));
-    double last = window.seconds();
+                   const WindowHooks& hooks, LateAudio* audio) {
+    InteractiveLoop loop(options, game, window, host, hooks, audio);
     FramePace pace(window.shortestFrame());
     while (true) {
-        FrameInput input;
-        if (!window.poll(input)) break;
-        if (window.paused()) {
-            // In the background the game holds still and the clock does not run on.
-            game.engine().audio().setPaused(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            last = window.seconds();
-            continue;
-        }
-        game.engine().audio().setPaused(false);
-        double now = window.seconds();
-        double dt = std::min(now - last, kLongestFrame);
-        last = now;
-        engine.setScreenSize(window.pixelWidth(), window.pixelHeight());
-        if (autoplay) {
-            FrameInput played = autoplay->next(engine, dt);
-            input.pointer.insert(input.pointer.end(), played.pointer.begin(), played.pointer.end());
-        }
-        engine.frame(dt, input);
-        host.draw();
-        if (audio) {
-            audio->attach(openSdlAudio(game.log()));
-            audio = nullptr;
-        }
-        restUntil(window, pace.due(now));
-        if (options.at && engine.time().time >= *options.at) {
-            if (!options.screenshot.empty() && !window.saveScreenshot(options.screenshot)) {
-                std::cerr << "railstop: could not write " << options.screenshot << '\n';
-                return 1;
-            }
-            break;
-        }
+        double start = window.seconds();
+        if (!loop.frame()) break;
+        // A window hidden rests longer: nothing is drawn there.
+        restUntil(window, window.paused() ? start + kHiddenRest : pace.due(start));
     }
-    return 0;
+    return loop.status();
 }
+#endif
 
 // Desktops scale the window's icon themselves; 64 pixels looks sharp in a task bar.
 constexpr int kWindowIconSize = 64;
@@ -123,7 +181,7 @@ std::string findInterfaceFont(Log& log) {
     return font.path;
 }
 
-int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
+int playInWindow(const Options& options, Log& log, FrontEndLog& output, const WindowHooks& hooks) {
     WindowOptions windowOptions;
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
@@ -149,7 +207,7 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
     WindowHost host(game.engine(), *window, list, 1.0 / options.fps);
     if (options.script.empty()) {
         if (!game.start(options.scene)) return 2;
-        return runInteractive(options, game, *window, host, audio);
+        return runInteractive(options, game, *window, host, hooks, audio);
     }
     if (audio) audio->attach(openSdlAudio(log));
     FrontEndLog::DriverPrints driverPrints(output);
@@ -158,10 +216,10 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output) {
 
 }  // namespace
 
-int runWindow(const Options& options, Log& log) {
+int runWindow(const Options& options, Log& log, const WindowHooks& hooks) {
     // A script run prints log lines with its answers, any other run on standard error.
     FrontEndLog output(log, options.script.empty() ? std::cerr : std::cout);
-    return playInWindow(options, log, output);
+    return playInWindow(options, log, output, hooks);
 }
 
 }  // namespace rs

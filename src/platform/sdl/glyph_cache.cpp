@@ -12,7 +12,6 @@ namespace rs {
 
 namespace {
 
-constexpr int kPageSize = GlyphCache::kPageSize;
 constexpr int kGlyphGap = 1;  // keeps neighbours in the atlas from bleeding into each other
 // Bigger glyphs would not fit a page; nothing in the game is that large.
 constexpr int kLargestPixelSize = 400;

@@ -18,6 +18,7 @@
 
 #include "platform/log.h"
 #include "platform/sound_clips.h"
+#include "platform/threads.h"
 
 namespace rs {
 namespace {
@@ -235,6 +236,10 @@ private:
     // opens and the first scene is built; until they are ready the device plays silence, and
     // voices started meanwhile begin once they are.
     void startSynthesis() {
+        if constexpr (!kHaveThreads) {
+            synthesizeAll();
+            return;
+        }
         try {
             synthesis_ = std::thread([this] { synthesizeAll(); });
         } catch (const std::system_error&) {
