@@ -37,7 +37,8 @@ public:
     virtual void setPaused(bool paused) = 0;
 };
 
-// Plays nothing: headless runs and muted windows. Sources keep their own playing state by game time.
+// Plays nothing: headless runs and muted windows. Sources keep their own playing state by game
+// time.
 class SilentAudio final : public AudioBackend {
 public:
     int play(ClipId, float, bool) override { return 0; }
