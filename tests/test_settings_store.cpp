@@ -870,48 +870,6 @@ TEST_P(RetryTimingTest, TheFirstRetryComesAfterOneSecondAtAnyFrameRate) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, RetryTimingTest, ::testing::Values(30, 60, 144));
 
-// A save that may only be read still holds the player's progress: the game shows it, keeps what
-// the player does in memory and writes it once the file may be written again.
-TEST_F(SettingsStoreTest, AReadOnlySaveIsPlayedFromAndWrittenBackOnceItIsWritable) {
-    {
-        auto store = open();
-        store->setInt("coins", 700);
-        store->setString("train", "LF0B");
-    }
-    passwd* nobody = getpwnam("nobody");
-    if (getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to be";
-    ASSERT_NO_FATAL_FAILURE(handSaveTo(nobody));
-    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
-    std::string outcome = runInChild([&]() -> std::string {
-        if (!becomeOwner(nobody)) return "could not become nobody";
-        Log log;
-        LogCapture capture(log);
-        auto store = openSettingsStore(path_, log);
-        std::string problems;
-        if (store->getInt("coins") != 700)
-            problems +=
-                "the save's coins are not shown: " + ::testing::PrintToString(capture.lines) + "; ";
-        std::string notice = store->takePlayerNotice();
-        if (notice.find("Your save cannot be written") != 0)
-            problems += "notice: '" + notice + "'; ";
-        store->setInt("coins", 750);
-        store->betweenFrames(1.0);  // still read-only: nothing changes
-        if (store->getInt("coins") != 750) problems += "the session's coins were lost; ";
-        chmod(path_.c_str(), 0644);
-        store->betweenFrames(2.0);
-        if (store->takePlayerNotice() != "Your progress is being saved again.")
-            problems +=
-                "not told that saving works again: " + ::testing::PrintToString(capture.lines) +
-                "; ";
-        return problems;
-    });
-    EXPECT_EQ(outcome, "");
-    EXPECT_TRUE(movedAside().empty());
-    auto store = open();
-    EXPECT_EQ(store->getInt("coins"), 750);
-    EXPECT_EQ(store->getString("train"), "LF0B");
-}
-
 // A launch killed while creating the store leaves an empty database and the journal of its first
 // transaction: the next launch is a first launch, not a broken save.
 TEST_F(SettingsStoreTest, AnEmptyDatabaseWithTheJournalOfItsFirstTransactionIsAFirstLaunch) {
@@ -1310,60 +1268,85 @@ TEST_F(SettingsStoreTest, ASaveRemovedWhileTheGameRunsIsWrittenBackWhole) {
     EXPECT_EQ(back->getInt("experience"), 5);
 }
 
-// A journal that is a link (planted, or left by a tool) keeps SQLite from opening the save for
-// writing: the game plays on the save's values, not a blank start, and writes the session back
-// once the link is gone.
-TEST_F(SettingsStoreTest, ASaveWhoseJournalIsALinkIsPlayedFromAndWrittenBackLater) {
-    {
-        auto store = open();
-        store->setInt("money_all", 700);
-    }
-    const std::string elsewhere = dir_ + "/elsewhere";
-    writeFile(elsewhere, "");
-    fs::create_symlink(elsewhere, path_ + "-journal");
-    fs::create_symlink(elsewhere, path_ + "-wal");
-    auto store = open();
-    EXPECT_EQ(store->getInt("money_all"), 700) << "the save's coins are not shown";
-    store->setInt("money_all", 750);
-    fs::remove(path_ + "-journal");
-    fs::remove(path_ + "-wal");
-    store->betweenFrames(1.0);
-    store->betweenFrames(2.0);
-    store.reset();
-    EXPECT_TRUE(movedAside().empty());
-    EXPECT_EQ(open()->getInt("money_all"), 750);
-}
+// A save the game can read but not write where it lies (a read-only file, a read-only directory
+// or mount, journals that are links SQLite will not write through) is still the player's: the
+// game plays on its values, not a blank start, and writes the session back once it can.
+struct UnwritableCase {
+    const char* name;
+    bool asAnotherUser;  // read-only permissions bind root only through another user
+    void (*refuse)(const std::string& dir, const std::string& path);
+    void (*allow)(const std::string& dir, const std::string& path);
+};
 
-// A save in a directory the game may not write (a read-only folder or mount): the same.
-TEST_F(SettingsStoreTest, ASaveInAReadOnlyDirectoryIsPlayedFromAndWrittenBackLater) {
+class UnwritableSaveTest : public SettingsStoreTest,
+                           public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableSaveTest, IsPlayedFromAndWrittenBackOnceItCanBe) {
+    const UnwritableCase& c = GetParam();
     {
         auto store = open();
-        store->setInt("money_all", 700);
+        store->setInt("coins", 700);
+        store->setString("train", "LF0B");
     }
     passwd* nobody = getpwnam("nobody");
-    if (getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to be";
-    ASSERT_NO_FATAL_FAILURE(handSaveTo(nobody));
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    if (c.asAnotherUser && getuid() == 0 && nobody == nullptr)
+        GTEST_SKIP() << "no unprivileged user to be";
+    if (c.asAnotherUser) {
+        ASSERT_NO_FATAL_FAILURE(handSaveTo(nobody));
+    }
+    c.refuse(dir_, path_);
     std::string outcome = runInChild([&]() -> std::string {
-        if (!becomeOwner(nobody)) return "could not become nobody";
+        if (c.asAnotherUser && !becomeOwner(nobody)) return "could not become nobody";
         Log log;
         LogCapture capture(log);
         auto store = openSettingsStore(path_, log);
         std::string problems;
-        if (store->getInt("money_all") != 700)
+        if (store->getInt("coins") != 700)
             problems +=
                 "the save's coins are not shown: " + ::testing::PrintToString(capture.lines) + "; ";
-        store->setInt("money_all", 750);
-        chmod(dir_.c_str(), 0755);
-        store->betweenFrames(1.0);
+        std::string notice = store->takePlayerNotice();
+        if (notice.find("Your save cannot be written") != 0)
+            problems += "notice: '" + notice + "'; ";
+        store->setInt("coins", 750);
+        store->betweenFrames(1.0);  // still unwritable: nothing changes
+        if (store->getInt("coins") != 750) problems += "the session's coins were lost; ";
+        c.allow(dir_, path_);
         store->betweenFrames(2.0);
+        if (store->takePlayerNotice() != "Your progress is being saved again.")
+            problems +=
+                "not told that saving works again: " + ::testing::PrintToString(capture.lines) +
+                "; ";
         return problems;
     });
-    chmod(dir_.c_str(), 0755);
+    c.allow(dir_, path_);
     EXPECT_EQ(outcome, "");
     EXPECT_TRUE(movedAside().empty());
-    EXPECT_EQ(open()->getInt("money_all"), 750);
+    auto store = open();
+    EXPECT_EQ(store->getInt("coins"), 750);
+    EXPECT_EQ(store->getString("train"), "LF0B");
 }
+
+const UnwritableCase kUnwritableCases[] = {
+    {"AReadOnlyFile", true,
+     [](const std::string&, const std::string& path) { chmod(path.c_str(), 0444); },
+     [](const std::string&, const std::string& path) { chmod(path.c_str(), 0644); }},
+    {"AReadOnlyDirectory", true,
+     [](const std::string& dir, const std::string&) { chmod(dir.c_str(), 0555); },
+     [](const std::string& dir, const std::string&) { chmod(dir.c_str(), 0755); }},
+    {"JournalsThatAreLinks", false,
+     [](const std::string& dir, const std::string& path) {
+         std::ofstream(dir + "/elsewhere");
+         fs::create_symlink(dir + "/elsewhere", path + "-journal");
+         fs::create_symlink(dir + "/elsewhere", path + "-wal");
+     },
+     [](const std::string&, const std::string& path) {
+         std::error_code ignored;
+         fs::remove(path + "-journal", ignored);
+         fs::remove(path + "-wal", ignored);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableSaveTest, ::testing::ValuesIn(kUnwritableCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Quitting on a full disk: the writes that failed go in after the exit's checkpoint has given
 // the journal's room back.
