@@ -134,6 +134,13 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
     return timed("window", f, title, x, y, w, h, flags);
 }
 
+void SDL_SetWindowIcon(SDL_Window* window, SDL_Surface* icon) {
+    static auto* f = sdl<void(SDL_Window*, SDL_Surface*)>("SDL_SetWindowIcon");
+    long long begin = Notes::now();
+    f(window, icon);
+    notes().step("icon", begin);
+}
+
 SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
     static auto* f = sdl<SDL_Renderer*(SDL_Window*, int, Uint32)>("SDL_CreateRenderer");
     static auto* info = sdl<int(SDL_Renderer*, SDL_RendererInfo*)>("SDL_GetRendererInfo");

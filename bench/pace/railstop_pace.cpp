@@ -309,9 +309,10 @@ std::vector<std::pair<std::string, double>> startUpSteps(const Notes& notes, lon
         long long at;
         std::string name;
     };
+    const Step& first = notes.presents.front();
     std::vector<Moment> moments;
     for (const auto& [name, step] : notes.steps) {
-        if (name == "audio") continue;  // after the first frame, or in no build at all
+        if (step.beginNs > first.endNs) continue;  // what waits until the first frame is shown
         if (name == "probe") {
             moments.push_back({step.beginNs, "exec to main"});
             continue;
@@ -319,7 +320,6 @@ std::vector<std::pair<std::string, double>> startUpSteps(const Notes& notes, lon
         moments.push_back({step.beginNs, "before " + name});
         moments.push_back({step.endNs, name});
     }
-    const Step& first = notes.presents.front();
     moments.push_back({first.beginNs, "before first present"});
     moments.push_back({first.endNs, "first present"});
     std::stable_sort(moments.begin(), moments.end(),
@@ -382,9 +382,13 @@ void Bench::startUp() const {
         if (games.size() > 1) std::printf(" %9s", "0 / 1");
         std::printf("\n");
         // Every step any game took, in the order of the game that took most of them.
+        std::vector<const std::vector<std::pair<std::string, std::vector<double>>>*> tables;
+        for (const auto& table : byGame) tables.push_back(&table);
+        std::stable_sort(tables.begin(), tables.end(),
+                         [](const auto* a, const auto* b) { return a->size() > b->size(); });
         std::vector<std::string> names;
-        for (const auto& table : byGame)
-            for (const auto& row : table)
+        for (const auto* table : tables)
+            for (const auto& row : *table)
                 if (std::find(names.begin(), names.end(), row.first) == names.end())
                     names.push_back(row.first);
         std::stable_partition(names.begin(), names.end(),
