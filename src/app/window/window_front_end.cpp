@@ -25,6 +25,16 @@ namespace {
 
 constexpr double kLongestFrame = 0.1;  // a stall is not replayed as one giant step
 
+// Desktops scale the window's icon themselves; 64 pixels looks sharp in a task bar.
+constexpr int kWindowIconSize = 64;
+
+// What the first frame need not wait for: the sound device, and the icon, drawn in software from
+// the lead locomotive's model.
+void finishStarting(Window& window, LateAudio* audio, Log& log) {
+    if (audio) audio->attach(openSdlAudio(log));
+    window.setIcon(iconPicture(kWindowIconSize));
+}
+
 class WindowHost : public FrameHost {
 public:
     WindowHost(Engine& engine, Window& window, DrawList& list, double scriptFrame)
@@ -68,8 +78,9 @@ int runScript(const Options& options, GameHost& game, WindowHost& host) {
 // The frames of a game played by hand: real time, capped, held still while the window is hidden.
 class InteractiveLoop {
 public:
-    // The sound device is opened once the first frame is on screen: the player sees the game
-    // sooner, and loops asked for in the meantime start when it comes.
+    // The sound device is opened, and the window's icon drawn, once the first frame is on
+    // screen: the player sees the game sooner, and loops asked for in the meantime start when
+    // the sound comes.
     InteractiveLoop(const Options& options, GameHost& game, Window& window, WindowHost& host,
                     const WindowHooks& hooks, LateAudio* audio)
         : options_(options),
@@ -106,9 +117,9 @@ public:
         }
         engine.frame(dt, input);
         host_.draw();
-        if (audio_) {
-            audio_->attach(openSdlAudio(game_.log()));
-            audio_ = nullptr;
+        if (!started_) {
+            finishStarting(window_, audio_, game_.log());
+            started_ = true;
         }
         if (hooks_.afterFrame) hooks_.afterFrame(game_);
         if (options_.at && engine.time().time >= *options_.at) {
@@ -128,9 +139,10 @@ private:
     Window& window_;
     WindowHost& host_;
     const WindowHooks& hooks_;
-    LateAudio* audio_;  // until the first frame is on screen
+    LateAudio* audio_;
     std::optional<Autoplay> autoplay_;
     double last_;
+    bool started_ = false;  // the first frame is on screen
     int status_ = 0;
 };
 
@@ -171,9 +183,6 @@ int runInteractive(const Options& options, GameHost& game, Window& window, Windo
 }
 #endif
 
-// Desktops scale the window's icon themselves; 64 pixels looks sharp in a task bar.
-constexpr int kWindowIconSize = 64;
-
 // A missing font leaves the game without text, not without a game.
 std::string findInterfaceFont(Log& log) {
     FoundFile font = DataFiles::standard().find(kInterfaceFont);
@@ -187,7 +196,6 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output, const Wi
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.fontPath = findInterfaceFont(log);
-    windowOptions.icon = iconPicture(kWindowIconSize);
     auto window = Window::open(windowOptions, log);
     if (!window) {
         std::cerr << "railstop: no display to open a window on; to play without one, run\n"
@@ -209,7 +217,7 @@ int playInWindow(const Options& options, Log& log, FrontEndLog& output, const Wi
         if (!game.start(options.scene)) return 2;
         return runInteractive(options, game, *window, host, hooks, audio);
     }
-    if (audio) audio->attach(openSdlAudio(log));
+    finishStarting(*window, audio, log);
     FrontEndLog::DriverPrints driverPrints(output);
     return runScript(options, game, host);
 }

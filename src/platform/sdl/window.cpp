@@ -100,17 +100,6 @@ bool softwareAskedFor() {
     return driver && std::string_view(driver) == "software";
 }
 
-// SDL copies the pixels, so the surface need not outlive the call.
-void setIcon(SDL_Window* window, const Picture& icon) {
-    if (icon.rgba.empty()) return;
-    std::vector<uint8_t> pixels = icon.rgba;
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
-                                           icon.width * 4, SDL_PIXELFORMAT_RGBA32),
-        &SDL_FreeSurface);
-    if (surface) SDL_SetWindowIcon(window, surface.get());
-}
-
 RendererHandle createRenderer(SDL_Window* window, bool vsync, Log& log) {
     Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (softwareAskedFor()) presentSoftwareFramesDirectly();
@@ -197,6 +186,7 @@ public:
         return double(SDL_GetPerformanceCounter() - start_) / frequency_;
     }
     double shortestFrame() const override { return shortestFrame_; }
+    void setIcon(const Picture& icon) override;
     void showMessage(const std::string& title, const std::string& text) override {
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
                                      window_.get()) != 0)
@@ -404,6 +394,17 @@ std::optional<std::vector<uint8_t>> SdlWindow::readLastFrame() {
     return rgba;
 }
 
+// SDL copies the pixels, so the surface need not outlive the call.
+void SdlWindow::setIcon(const Picture& icon) {
+    if (icon.rgba.empty()) return;
+    std::vector<uint8_t> pixels = icon.rgba;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                           icon.width * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
+}
+
 bool SdlWindow::saveScreenshot(const std::string& path) {
     bool png = hasExtension(path, ".png"), bmp = hasExtension(path, ".bmp");
     if (!png && !bmp) {
@@ -437,7 +438,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         log.error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    setIcon(window.get(), options.icon);
     RendererHandle renderer = createRenderer(window.get(), options.vsync, log);
     if (!renderer) {
         log.error(std::string("cannot draw in the window: ") + SDL_GetError());

@@ -22,7 +22,6 @@ struct WindowOptions {
     bool vsync = true;  // off only to measure how long a frame takes to draw
     std::string title = "Railstop";
     std::string fontPath;  // the font text is drawn in; "" draws no text
-    Picture icon;          // shown by the desktop for the window; none when empty
 };
 
 class Window {
@@ -49,6 +48,8 @@ public:
     // else one refresh of the display (a sixtieth of a second when it does not say), so that a
     // game drawn in software does not draw frames nobody sees at the cost of a whole core.
     virtual double shortestFrame() const = 0;
+    // The picture the desktop shows for the window; an empty one changes nothing.
+    virtual void setIcon(const Picture& icon) = 0;
     // A message box over the window that waits for the player to close it.
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
 };
