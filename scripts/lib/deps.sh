@@ -44,7 +44,14 @@ railstop_install_deps() {
         return 0
     fi
     echo "railstop: installing ${missing[*]}"
-    railstop_as_root env DEBIAN_FRONTEND=noninteractive apt-get update &&
-        railstop_as_root env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y --no-install-recommends "${missing[@]}"
+    # A package that cannot be had stops the caller here, saying which: nothing after it would
+    # test what it is there for.
+    if ! {
+        railstop_as_root env DEBIAN_FRONTEND=noninteractive apt-get update &&
+            railstop_as_root env DEBIAN_FRONTEND=noninteractive \
+                apt-get install -y --no-install-recommends "${missing[@]}"
+    }; then
+        echo "railstop: FAILED to install ${missing[*]} (see apt-get's messages above)" >&2
+        return 1
+    fi
 }
