@@ -1,12 +1,14 @@
 // A run's frame drawn as the window draws it, by day and at night: the display list and the
-// software renderer at the phone's size and at twice it. A frame should stay well inside 16.7 ms
-// (60 a second).
+// software renderer at the phone's size and at twice it, painted as rows of pixels of our own
+// (painting 1) and as triangles through SDL's rasterizer (painting 0), in the same run. A frame
+// should stay well inside 16.7 ms (60 a second).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/data_files.h"
 #include "platform/light.h"
@@ -59,7 +61,8 @@ void renderedRunFrame(benchmark::State& state, bool night) {
     run.warmUp();
     playUntil(run, night);
     FrameRenderer renderer(screen.renderer, DataFiles::standard().find(kInterfaceFont).path,
-                           run.log);
+                           run.log,
+                           state.range(2) ? FramePainting::Automatic : FramePainting::Triangles);
     DrawList list;
     for (auto _ : state) {
         run.frame();
@@ -71,12 +74,18 @@ void renderedRunFrame(benchmark::State& state, bool night) {
     state.counters["sun"] = list.lightIntensity;
 }
 
+// The phone's size and twice it, each painted both ways one after the other.
+void bothPaintings(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height", "painting"});
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}})
+        for (int painting : {0, 1}) b->Args({width, height, painting});
+}
+
 void BM_RenderedRunFrameByDay(benchmark::State& state) {
     renderedRunFrame(state, false);
 }
 BENCHMARK(BM_RenderedRunFrameByDay)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->Apply(bothPaintings)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
 
@@ -84,8 +93,7 @@ void BM_RenderedRunFrameAtNight(benchmark::State& state) {
     renderedRunFrame(state, true);
 }
 BENCHMARK(BM_RenderedRunFrameAtNight)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->Apply(bothPaintings)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
 
