@@ -28,6 +28,11 @@ uint32_t divideLanes(uint32_t x) {
     return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
+// As std::lround, without the library call it costs on every row.
+int nearestInt(float v) {
+    return int(v + (v < 0 ? -0.5f : 0.5f));
+}
+
 unsigned times(unsigned a, unsigned b) {  // a * b / 255, rounded
     unsigned x = a * b + 128;
     return (x + (x >> 8)) >> 8;
@@ -182,8 +187,8 @@ void SpanCanvas::shadedTriangle(const CanvasPoint* p, const Rgba8* colors) {
         bool inRange = true;  // then no pixel of the row needs clamping, as the colour is linear
         for (int k = 0; k < 4; ++k) {
             const Channel& c = channels[k];
-            value[k] = int(std::lround((c.at + c.dx * cx + c.dy * cy) * kOne)) + int(kOne / 2);
-            step[k] = int(std::lround(c.dx * kOne));
+            value[k] = nearestInt((c.at + c.dx * cx + c.dy * cy) * kOne) + int(kOne / 2);
+            step[k] = nearestInt(c.dx * kOne);
             int last = value[k] + step[k] * (x1 - x0 - 1);
             inRange = inRange && value[k] >= 0 && value[k] <= kTop && last >= 0 && last <= kTop;
         }
