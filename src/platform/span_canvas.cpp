@@ -55,6 +55,19 @@ struct Blender {
     uint32_t operator()(uint32_t pixel) const { return over(pixel, low, high, keep); }
 };
 
+// From a to b by f 256ths, the four channels two at a time.
+uint32_t mixLanes(uint32_t a, uint32_t b, unsigned f) {
+    unsigned keep = 256 - f;
+    uint32_t low = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * f) >> 8;
+    uint32_t high = ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * f;
+    return (low & 0x00FF00FFu) | (high & 0xFF00FF00u);
+}
+
+Rgba8 Rgba8At(uint32_t pixel, int redShift) {
+    return {uint8_t(pixel >> redShift), uint8_t(pixel >> 8), uint8_t(pixel >> (16 - redShift)),
+            uint8_t(pixel >> 24)};
+}
+
 uint32_t addChannels(uint32_t pixel, unsigned r, unsigned g, unsigned b, int redShift) {
     int blueShift = 16 - redShift;
     unsigned pr = (pixel >> redShift) & 0xFF, pg = (pixel >> 8) & 0xFF,
@@ -82,9 +95,7 @@ uint32_t SpanCanvas::pack(Rgba8 c) const {
 
 Rgba8 SpanCanvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    uint32_t p = row(y)[x];
-    return {uint8_t(p >> redShift_), uint8_t(p >> 8), uint8_t(p >> (16 - redShift_)),
-            uint8_t(p >> 24)};
+    return Rgba8At(row(y)[x], redShift_);
 }
 
 // Each edge sets the ends of the rows it crosses: a row of a convex polygon meets two edges, so
@@ -242,66 +253,110 @@ void SpanCanvas::picture(const Texels& texels, const CanvasRect& source, const C
     auto clampX = [&](int x) { return std::clamp(x, 0, lastX); };
     auto clampY = [&](int y) { return std::clamp(y, 0, lastY); };
 
-    // Each channel's tint as a table: one look-up a channel for each texel.
-    uint8_t tinted[4][256];
+    // Each channel's tint as a table: one look-up a channel for each texel. The glyphs of a text
+    // and the cells of a nine-slice share theirs.
     const uint8_t tints[4] = {tint.r, tint.g, tint.b, tint.a};
-    for (int k = 0; k < 4; ++k)
-        for (unsigned v = 0; v < 256; ++v) tinted[k][v] = uint8_t(times(v, tints[k]));
-    // A texel tinted and laid over the pixel; texels are RGBA in memory, red first.
+    if (!std::equal(tints, tints + 4, tableTint_)) {
+        std::copy(tints, tints + 4, tableTint_);
+        for (int k = 0; k < 4; ++k)
+            for (unsigned v = 0; v < 256; ++v) tinted_[k][v] = uint8_t(times(v, tints[k]));
+    }
+    const auto& tinted = tinted_;
+    // A texel tinted, as a pixel and the alpha it is laid with; texels are RGBA in memory, red
+    // first.
+    auto shade = [&](uint32_t texel, unsigned& alpha) {
+        alpha = tinted[3][texel >> 24];
+        return pack({tinted[0][texel & 0xFF], tinted[1][(texel >> 8) & 0xFF],
+                     tinted[2][(texel >> 16) & 0xFF], 255});
+    };
     auto put = [&](uint32_t& pixel, uint32_t texel) {
-        unsigned alpha = tinted[3][texel >> 24];
+        unsigned alpha;
+        uint32_t packed = shade(texel, alpha);
         if (alpha == 0) return;
-        unsigned r = tinted[0][texel & 0xFF], g = tinted[1][(texel >> 8) & 0xFF],
-                 b = tinted[2][(texel >> 16) & 0xFF];
         if (blend == CanvasBlend::Add) {
-            pixel =
-                addChannels(pixel, times(r, alpha), times(g, alpha), times(b, alpha), redShift_);
+            pixel = addChannels(pixel, times(Rgba8At(packed, redShift_).r, alpha),
+                                times((packed >> 8) & 0xFF, alpha),
+                                times(Rgba8At(packed, redShift_).b, alpha), redShift_);
             return;
         }
-        uint32_t packed = pack({uint8_t(r), uint8_t(g), uint8_t(b), 255});
         pixel = alpha == 255 ? packed : Blender(packed, alpha)(pixel);
     };
-    // Between four texels (upper left, upper right, lower left, lower right), by 256ths.
+    // Between four texels (upper left, upper right, lower left, lower right), by 256ths: across
+    // each pair, then between the two.
     auto between = [](const uint32_t* q, unsigned fx, unsigned fy) {
-        unsigned w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            unsigned sum = 0;
-            for (int k = 0; k < 4; ++k) sum += ((q[k] >> shift) & 0xFF) * w[k];
-            out |= ((sum + 32768) >> 16) << shift;
-        }
-        return out;
+        return mixLanes(mixLanes(q[0], q[1], fx), mixLanes(q[2], q[3], fx), fy);
     };
 
     // Which texels each column takes, worked out once for all the rows.
     int count = x1 - x0;
     columns_.resize(size_t(count) * 2);
     weights_.resize(size_t(count));
+    int firstColumn = lastX, lastColumn = 0;
     for (int i = 0; i < count; ++i) {
         float tx = texelX(x0 + i), fx = std::floor(tx);
-        columns_[size_t(i) * 2] = clampX(int(fx));
-        columns_[size_t(i) * 2 + 1] = clampX(int(fx) + 1);
+        int a = clampX(int(fx)), b = smooth ? clampX(int(fx) + 1) : a;
+        columns_[size_t(i) * 2] = a;
+        columns_[size_t(i) * 2 + 1] = b;
         weights_[size_t(i)] = unsigned(std::lround((tx - fx) * 256));
+        firstColumn = std::min(firstColumn, a);
+        lastColumn = std::max(lastColumn, b);
+    }
+    auto textureRow = [&](int y) { return rgba + long(y) * texels.width; };
+    // Samples the first `columns` pixels of row y.
+    auto sampleRow = [&](int y, int columns, auto&& use) {
+        float ty = texelY(y), fy = std::floor(ty);
+        const uint32_t* upper = textureRow(clampY(int(fy)));
+        if (!smooth) {
+            for (int i = 0; i < columns; ++i) use(i, upper[columns_[size_t(i) * 2]]);
+            return;
+        }
+        const uint32_t* lower = textureRow(clampY(int(fy) + 1));
+        auto wy = unsigned(std::lround((ty - fy) * 256));
+        for (int i = 0; i < columns; ++i) {
+            int xa = columns_[size_t(i) * 2], xb = columns_[size_t(i) * 2 + 1];
+            uint32_t q[4] = {upper[xa], upper[xb], lower[xa], lower[xb]};
+            use(i, ((q[0] | q[1] | q[2] | q[3]) >> 24) ? between(q, weights_[size_t(i)], wy) : 0);
+        }
+    };
+
+    // The middles and sides of a nine-slice stretch texels that do not change along one way or
+    // either: a row of one colour, or one row's colours on every row.
+    int firstTexelRow = clampY(int(std::floor(texelY(y0))));
+    int lastTexelRow = clampY(int(std::floor(texelY(y1 - 1))) + (smooth ? 1 : 0));
+    bool sameAlong = true, sameDown = true;
+    for (int ty = firstTexelRow; ty <= lastTexelRow && (sameAlong || sameDown); ++ty) {
+        const uint32_t* r = textureRow(ty);
+        const uint32_t* top = textureRow(firstTexelRow);
+        for (int tx = firstColumn; tx <= lastColumn; ++tx) {
+            sameAlong = sameAlong && r[tx] == r[firstColumn];
+            sameDown = sameDown && r[tx] == top[tx];
+        }
+    }
+    if (sameAlong && blend == CanvasBlend::Over) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t first = 0;
+            sampleRow(y, 1, [&](int, uint32_t texel) { first = texel; });
+            unsigned alpha;
+            uint32_t packed = shade(first, alpha);
+            span(y, x0, x1, packed, alpha);
+        }
+        return;
+    }
+    if (sameDown) {
+        rowTexels_.resize(size_t(count));
+        sampleRow(y0, count, [&](int i, uint32_t texel) { rowTexels_[size_t(i)] = texel; });
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* line = row(y) + x0;
+            for (int i = 0; i < count; ++i)
+                if (rowTexels_[size_t(i)] >> 24) put(line[i], rowTexels_[size_t(i)]);
+        }
+        return;
     }
     for (int y = y0; y < y1; ++y) {
         uint32_t* line = row(y) + x0;
-        float ty = texelY(y), fy = std::floor(ty);
-        const uint32_t* upper = rgba + long(clampY(int(fy))) * texels.width;
-        if (!smooth) {
-            for (int i = 0; i < count; ++i) {
-                uint32_t texel = upper[columns_[size_t(i) * 2]];
-                if (texel >> 24) put(line[i], texel);
-            }
-            continue;
-        }
-        const uint32_t* lower = rgba + long(clampY(int(fy) + 1)) * texels.width;
-        auto wy = unsigned(std::lround((ty - fy) * 256));
-        for (int i = 0; i < count; ++i) {
-            int xa = columns_[size_t(i) * 2], xb = columns_[size_t(i) * 2 + 1];
-            uint32_t q[4] = {upper[xa], upper[xb], lower[xa], lower[xb]};
-            if (((q[0] | q[1] | q[2] | q[3]) >> 24) == 0) continue;
-            put(line[i], between(q, weights_[size_t(i)], wy));
-        }
+        sampleRow(y, count, [&](int i, uint32_t texel) {
+            if (texel >> 24) put(line[i], texel);
+        });
     }
 }
 

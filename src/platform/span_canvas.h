@@ -71,6 +71,9 @@ private:
     std::vector<float> left_, right_;  // a polygon's ends on each row
     std::vector<int> columns_;         // a picture's texel columns for each pixel column, two each
     std::vector<unsigned> weights_;
+    std::vector<uint32_t> rowTexels_;
+    uint8_t tinted_[4][256] = {};  // each channel's values times tableTint_'s
+    uint8_t tableTint_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace rs
