@@ -122,8 +122,8 @@ bool GlyphCache::addPage() {
     page.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize));
     if (!page.texture) return false;
-    std::vector<uint8_t> clear(size_t(kPageSize) * kPageSize * 4, 0);
-    SDL_UpdateTexture(page.texture.get(), nullptr, clear.data(), kPageSize * 4);
+    page.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
+    SDL_UpdateTexture(page.texture.get(), nullptr, page.pixels.data(), kPageSize * 4);
     SDL_SetTextureBlendMode(page.texture.get(), SDL_BLENDMODE_BLEND);
     // Glyphs are blitted at their own size on whole pixels, so nearest sampling keeps them crisp.
     SDL_SetTextureScaleMode(page.texture.get(), SDL_ScaleModeNearest);
@@ -189,6 +189,10 @@ Glyph GlyphCache::renderGlyph(const Face& face, char32_t c) {
             upload_[(size_t(y) * size_t(where.w) + size_t(x)) * 4 + 3] = alphaAt(left + x, top + y);
     SDL_UnlockSurface(surface.get());
     SDL_UpdateTexture(page(int(pages_.size()) - 1), &where, upload_.data(), where.w * 4);
+    std::vector<uint8_t>& kept = pages_.back().pixels;
+    for (int y = 0; y < where.h; ++y)
+        std::copy_n(upload_.begin() + std::ptrdiff_t(y) * where.w * 4, where.w * 4,
+                    kept.begin() + (std::ptrdiff_t(where.y + y) * kPageSize + where.x) * 4);
 
     glyph.page = int(pages_.size()) - 1;
     glyph.source = where;

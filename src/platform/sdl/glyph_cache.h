@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/span_canvas.h"
 
 namespace rs {
 
@@ -58,6 +59,9 @@ public:
     const Glyph& glyph(const Face& face, char32_t c);
     int kerning(const Face& face, char32_t left, char32_t right);
     SDL_Texture* page(int index) const { return pages_[size_t(index)].texture.get(); }
+    Texels pageTexels(int index) const {
+        return {kPageSize, kPageSize, pages_[size_t(index)].pixels.data(), false};
+    }
 
     // Appends the glyphs of `text` placed in `rect` (both in pixels). Lines break at '\n' and, when
     // a line would be wider than the rect, at the last space or else inside the word.
@@ -68,6 +72,7 @@ private:
     struct Page {
         std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture{nullptr,
                                                                             &SDL_DestroyTexture};
+        std::vector<uint8_t> pixels;  // the texture's, for painting without SDL
         int penX = 0, penY = 0, rowHeight = 0;
     };
     struct Line {

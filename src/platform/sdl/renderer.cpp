@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace rs {
 
@@ -39,6 +40,35 @@ bool sameColor(SDL_Color a, SDL_Color b) {
 
 SDL_Color toColor(const Color& c) {
     return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+Rgba8 toRgba(SDL_Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+           std::string_view(info.name) == "software";
+}
+
+// The window's own layout when it is one the canvas paints, so that the copy is a plain one.
+Uint32 canvasFormatFor(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    switch (format) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return format;
+        default:
+            return SDL_PIXELFORMAT_ABGR8888;
+    }
+}
+
+bool redInThirdByte(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 Vec3 column(const Mat4& m, int c) {
@@ -501,9 +531,20 @@ void UiBatch::use(SDL_Texture* texture) {
     texture_ = texture;
 }
 
-void UiBatch::addQuad(SDL_Texture* texture, const SDL_FRect& rect, const SDL_FRect& uv,
+void UiBatch::addQuad(const QuadImage& image, const SDL_FRect& rect, const SDL_FRect& uv,
                       SDL_Color color) {
-    use(texture);
+    if (canvas_) {
+        CanvasRect where{rect.x, rect.y, rect.w, rect.h};
+        if (!image.texels) {
+            if (!image.texture) canvas_->rect(where, toRgba(color));
+            return;
+        }
+        float w = float(image.texels.width), h = float(image.texels.height);
+        canvas_->picture(image.texels, {uv.x * w, uv.y * h, uv.w * w, uv.h * h}, where,
+                         toRgba(color), CanvasBlend::Over);
+        return;
+    }
+    use(image.texture);
     int base = int(vertices_.size());
     float x1 = rect.x + rect.w, y1 = rect.y + rect.h, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
     vertices_.push_back({{rect.x, rect.y}, color, {uv.x, uv.y}});
@@ -513,13 +554,20 @@ void UiBatch::addQuad(SDL_Texture* texture, const SDL_FRect& rect, const SDL_FRe
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void UiBatch::addNineSlice(SDL_Texture* texture, const SDL_FRect& rect, float corner, float share,
+void UiBatch::addNineSlice(const QuadImage& image, const SDL_FRect& rect, float corner, float share,
                            SDL_Color color) {
-    use(texture);
-    int base = int(vertices_.size());
     const float xs[4] = {rect.x, rect.x + corner, rect.x + rect.w - corner, rect.x + rect.w};
     const float ys[4] = {rect.y, rect.y + corner, rect.y + rect.h - corner, rect.y + rect.h};
     const float uvs[4] = {0, share, 1 - share, 1};
+    if (canvas_) {
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                addQuad(image, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                        {uvs[i], uvs[j], uvs[i + 1] - uvs[i], uvs[j + 1] - uvs[j]}, color);
+        return;
+    }
+    use(image.texture);
+    int base = int(vertices_.size());
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) vertices_.push_back({{xs[i], ys[j]}, color, {uvs[i], uvs[j]}});
     for (int j = 0; j < 3; ++j)
@@ -537,8 +585,12 @@ void UiBatch::flush() {
     indices_.clear();
 }
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log)
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log,
+                             FramePainting painting)
     : renderer_(renderer),
+      softwareRenderer_(isSoftware(renderer)),
+      paintsRows_(painting == FramePainting::Automatic && softwareRenderer_),
+      canvasFormat_(canvasFormatFor(renderer)),
       sprites_(renderer),
       pictures_(renderer),
       sky_(renderer),
@@ -553,8 +605,15 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
                   list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f,
                   float(std::min(width, height))};
     layOutTexts(list, scale);
-    SDL_SetRenderDrawColor(renderer_, toByte(sky.r), toByte(sky.g), toByte(sky.b), 255);
-    SDL_RenderClear(renderer_);
+    painting_ = paintsRows_ && width > 0 && height > 0 && beginCanvas(width, height);
+    sky_.paintInto(painting_ ? &canvas_ : nullptr);
+    ui_.paintInto(painting_ ? &canvas_ : nullptr);
+    if (painting_) {
+        canvas_.clear({toByte(sky.r), toByte(sky.g), toByte(sky.b), 255});
+    } else {
+        SDL_SetRenderDrawColor(renderer_, toByte(sky.r), toByte(sky.g), toByte(sky.b), 255);
+        SDL_RenderClear(renderer_);
+    }
     if (width <= 0 || height <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (list.sky.shown)
@@ -563,7 +622,10 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
                   list.screenHeight > 0 ? float(height) / float(list.screenHeight) : 1.f);
 
     boxes_.build(list, width, height);
-    drawBoxes();
+    if (painting_)
+        paintBoxes();
+    else
+        drawBoxes(float(width), float(height));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sky_.halos(list, width, height);
 
@@ -574,13 +636,139 @@ void FrameRenderer::draw(const DrawList& list, int width, int height) {
             drawText(item.text);
     }
     ui_.flush();
+    if (painting_) endCanvas(width, height);
 }
+
+bool FrameRenderer::beginCanvas(int width, int height) {
+    if (!canvasTexture_ || width != canvasWidth_ || height != canvasHeight_) {
+        canvasTexture_.reset(SDL_CreateTexture(renderer_, canvasFormat_,
+                                               SDL_TEXTUREACCESS_STREAMING, width, height));
+        if (!canvasTexture_) return false;
+        SDL_SetTextureBlendMode(canvasTexture_.get(), SDL_BLENDMODE_NONE);
+        canvasWidth_ = width;
+        canvasHeight_ = height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(canvasTexture_.get(), nullptr, &pixels, &pitch) != 0) return false;
+    canvas_.attach(pixels, width, height, pitch, redInThirdByte(canvasFormat_));
+    return true;
+}
+
+void FrameRenderer::endCanvas(int width, int height) {
+    canvas_.attach(nullptr, 0, 0, 0, false);
+    SDL_UnlockTexture(canvasTexture_.get());
+    SDL_Rect whole{0, 0, width, height};
+    SDL_RenderCopy(renderer_, canvasTexture_.get(), nullptr, &whole);
+    sky_.paintInto(nullptr);
+    ui_.paintInto(nullptr);
+}
+
+// Faces of one colour are rows of one value, the fan of triangles of a face painted as the one
+// polygon it is; lantern-lit faces blend their corners' colours.
+void FrameRenderer::paintBoxes() {
+    const auto& vertices = boxes_.vertices();
+    const auto& indices = boxes_.indices();
+    auto vertex = [&](std::size_t k) -> const SDL_Vertex& { return vertices[size_t(indices[k])]; };
+    auto point = [&](std::size_t k) {
+        return CanvasPoint{vertex(k).position.x, vertex(k).position.y};
+    };
+    constexpr int kMostCorners = 8;
+    for (std::size_t k = 0; k + 3 <= indices.size();) {
+        SDL_Color color = vertex(k).color;
+        bool flat = sameColor(vertex(k + 1).color, color) && sameColor(vertex(k + 2).color, color);
+        if (!flat) {
+            const CanvasPoint points[3] = {point(k), point(k + 1), point(k + 2)};
+            const Rgba8 colors[3] = {toRgba(color), toRgba(vertex(k + 1).color),
+                                     toRgba(vertex(k + 2).color)};
+            canvas_.shadedTriangle(points, colors);
+            k += 3;
+            continue;
+        }
+        CanvasPoint points[kMostCorners] = {point(k), point(k + 1), point(k + 2)};
+        int count = 3;
+        std::size_t end = k + 3;
+        while (end + 3 <= indices.size() && count < kMostCorners && indices[end] == indices[k] &&
+               indices[end + 1] == indices[end - 1] && sameColor(vertex(end + 2).color, color)) {
+            points[count++] = point(end + 2);
+            end += 3;
+        }
+        canvas_.polygon(points, count, toRgba(color));
+        k = end;
+    }
+}
+
+namespace {
+
+// SDL's software rasterizer works in fixed point and loses triangles whose corners lie tens of
+// thousands of pixels away (the ground, seen from near it): cut to a band around the screen, they
+// stay whole. Colours are carried along the cut edges.
+constexpr float kGuardBand = 4096;
+
+void cutToBand(const SDL_Vertex* triangle, float width, float height,
+               std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    SDL_Vertex polygon[2][9];
+    int count = 3;
+    std::copy(triangle, triangle + 3, polygon[0]);
+    // Each side of the band as (axis, sign, limit): keep where sign * coordinate <= limit.
+    const float sides[4][3] = {{0, -1, kGuardBand},
+                               {0, 1, width + kGuardBand},
+                               {1, -1, kGuardBand},
+                               {1, 1, height + kGuardBand}};
+    int from = 0;
+    for (const auto& side : sides) {
+        auto outside = [&](const SDL_Vertex& v) {
+            return side[1] * (side[0] == 0 ? v.position.x : v.position.y) - side[2];
+        };
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const SDL_Vertex& a = polygon[from][i];
+            const SDL_Vertex& b = polygon[from][(i + 1) % count];
+            float da = outside(a), db = outside(b);
+            if (da <= 0) polygon[1 - from][kept++] = a;
+            if ((da <= 0) != (db <= 0)) {
+                float t = da / (da - db);
+                auto mix = [t](Uint8 p, Uint8 q) {
+                    return Uint8(std::lround(float(p) + (float(q) - float(p)) * t));
+                };
+                polygon[1 - from][kept++] = {{a.position.x + (b.position.x - a.position.x) * t,
+                                              a.position.y + (b.position.y - a.position.y) * t},
+                                             {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g),
+                                              mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)},
+                                             {0, 0}};
+            }
+        }
+        count = kept;
+        from = 1 - from;
+        if (count < 3) return;
+    }
+    int first = int(vertices.size());
+    vertices.insert(vertices.end(), polygon[from], polygon[from] + count);
+    for (int k = 1; k + 1 < count; ++k)
+        indices.insert(indices.end(), {first, first + k, first + k + 1});
+}
+
+}  // namespace
 
 // Opaque faces are written straight, without blending: the same pixels for less work. Runs of
 // faces with some transparency blend, each in its place in the painting order.
-void FrameRenderer::drawBoxes() {
-    const auto& vertices = boxes_.vertices();
-    const auto& indices = boxes_.indices();
+void FrameRenderer::drawBoxes(float width, float height) {
+    const std::vector<SDL_Vertex>* meshed = &boxes_.vertices();
+    const std::vector<int>* meshedIndices = &boxes_.indices();
+    if (softwareRenderer_) {
+        banded_.clear();
+        bandedIndices_.clear();
+        for (std::size_t k = 0; k + 3 <= meshedIndices->size(); k += 3) {
+            const SDL_Vertex triangle[3] = {(*meshed)[size_t((*meshedIndices)[k])],
+                                            (*meshed)[size_t((*meshedIndices)[k + 1])],
+                                            (*meshed)[size_t((*meshedIndices)[k + 2])]};
+            cutToBand(triangle, width, height, banded_, bandedIndices_);
+        }
+        meshed = &banded_;
+        meshedIndices = &bandedIndices_;
+    }
+    const auto& vertices = *meshed;
+    const auto& indices = *meshedIndices;
     auto opaque = [&](std::size_t first) {
         for (std::size_t k = first; k < first + 3; ++k)
             if (vertices[size_t(indices[k])].color.a != 255) return false;
@@ -613,6 +801,16 @@ void FrameRenderer::layOutTexts(const DrawList& list, const UiScale& scale) {
     }
 }
 
+QuadImage FrameRenderer::spriteImage(const SpriteSet::Sprite& sprite, float texels) const {
+    if (painting_) return {nullptr, sprite.texelsFor(texels)};
+    return {sprite.levelFor(texels), {}};
+}
+
+QuadImage FrameRenderer::glyphImage(int page) const {
+    if (painting_) return {nullptr, glyphs_->pageTexels(page)};
+    return {glyphs_->page(page), {}};
+}
+
 void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
     SDL_FRect rect{quad.rect.x * scale.x, quad.rect.y * scale.y, quad.rect.w * scale.x,
                    quad.rect.h * scale.y};
@@ -625,7 +823,7 @@ void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
     }
     const SpriteSet::Sprite* sprite = quad.sprite.empty() ? nullptr : sprites_.find(quad.sprite);
     if (!sprite) {
-        ui_.addQuad(nullptr, rect, kWhole, color);
+        ui_.addQuad({}, rect, kWhole, color);
         return;
     }
     float shorter = std::min(rect.w, rect.h);
@@ -634,17 +832,17 @@ void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
             // Corners round by the same amount on every button and panel, less on small ones.
             float radius = std::min(shorter * 0.25f, scale.shortSide * 0.035f);
             float corner = std::min(radius * kSliceShare / kCornerShare, shorter * 0.5f);
-            ui_.addNineSlice(sprite->levelFor(corner / kSliceShare), rect, corner, kSliceShare,
+            ui_.addNineSlice(spriteImage(*sprite, corner / kSliceShare), rect, corner, kSliceShare,
                              color);
             break;
         }
         case SpriteFit::Stretch:
-            ui_.addQuad(sprite->levelFor(std::max(rect.w, rect.h)), rect, kWhole, color);
+            ui_.addQuad(spriteImage(*sprite, std::max(rect.w, rect.h)), rect, kWhole, color);
             break;
         case SpriteFit::Icon: {
             SDL_FRect square{rect.x + (rect.w - shorter) * 0.5f, rect.y + (rect.h - shorter) * 0.5f,
                              shorter, shorter};
-            ui_.addQuad(sprite->levelFor(shorter), square, kWhole, color);
+            ui_.addQuad(spriteImage(*sprite, shorter), square, kWhole, color);
             break;
         }
     }
@@ -652,11 +850,20 @@ void FrameRenderer::drawQuad(const DrawQuad& quad, const UiScale& scale) {
 
 // A picture keeps its shape: as large as fits, centred in the quad.
 void FrameRenderer::drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL_Color color) {
-    SDL_Texture* texture = pictures_.texture(quad.picture);
-    if (!texture) return;
+    const Picture& picture = *quad.picture;
+    QuadImage image;
+    if (painting_) {
+        if (picture.width <= 0 || picture.height <= 0 ||
+            picture.rgba.size() < size_t(picture.width) * size_t(picture.height) * 4)
+            return;
+        image.texels = {picture.width, picture.height, picture.rgba.data(), true};
+    } else {
+        image.texture = pictures_.texture(quad.picture);
+        if (!image.texture) return;
+    }
     float fit = std::min(rect.w / float(quad.picture->width), rect.h / float(quad.picture->height));
     float w = float(quad.picture->width) * fit, h = float(quad.picture->height) * fit;
-    ui_.addQuad(texture, {rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h},
+    ui_.addQuad(image, {rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h},
                 {0, 0, 1, 1}, color);
 }
 
@@ -670,7 +877,7 @@ void FrameRenderer::drawText(const DrawText& text) {
         SDL_FRect where{g.x, g.y, float(g.source.w), float(g.source.h)};
         SDL_FRect uv{float(g.source.x) / kPage, float(g.source.y) / kPage,
                      float(g.source.w) / kPage, float(g.source.h) / kPage};
-        ui_.addQuad(glyphs_->page(g.page), where, uv, color);
+        ui_.addQuad(glyphImage(g.page), where, uv, color);
     }
 }
 

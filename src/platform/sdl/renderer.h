@@ -14,6 +14,7 @@
 #include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sky_painter.h"
 #include "platform/sdl/sprites.h"
+#include "platform/span_canvas.h"
 
 namespace rs {
 
@@ -99,13 +100,23 @@ private:
     std::vector<char> drawn_;
 };
 
-// Interface quads, batched into one SDL_RenderGeometry call per run of the same texture.
+// What a quad shows: a texture for the renderer and the same pixels for a canvas; neither for a
+// plain fill.
+struct QuadImage {
+    SDL_Texture* texture = nullptr;
+    Texels texels;
+};
+
+// Interface quads, batched into one SDL_RenderGeometry call per run of the same texture, or
+// painted at once into a canvas.
 class UiBatch {
 public:
     explicit UiBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
-    void addQuad(SDL_Texture* texture, const SDL_FRect& rect, const SDL_FRect& uv, SDL_Color color);
+    void paintInto(SpanCanvas* canvas) { canvas_ = canvas; }
+    void addQuad(const QuadImage& image, const SDL_FRect& rect, const SDL_FRect& uv,
+                 SDL_Color color);
     // A 3x3 grid whose corners keep `corner` pixels of the rect for `share` of the texture.
-    void addNineSlice(SDL_Texture* texture, const SDL_FRect& rect, float corner, float share,
+    void addNineSlice(const QuadImage& image, const SDL_FRect& rect, float corner, float share,
                       SDL_Color color);
     void flush();
 
@@ -113,17 +124,28 @@ private:
     void use(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
+    SpanCanvas* canvas_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 
+// How a frame reaches the render target. SDL's software rasterizer works out every pixel of every
+// triangle on its own; painting rows of pixels into a frame of our own and copying that over once
+// does the same picture in a fraction of the time. Accelerated renderers take the triangles.
+enum class FramePainting {
+    Automatic,  // rows of pixels on the software renderer, triangles on any other
+    Triangles
+};
+
 class FrameRenderer {
 public:
     // Text is drawn in the font at `fontPath`; none when it is "" or cannot be used.
-    FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log);
+    FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath, Log& log,
+                  FramePainting painting = FramePainting::Automatic);
     // Draws into the current render target, `width` x `height` pixels; does not present.
     void draw(const DrawList& list, int width, int height);
+    bool paintsRows() const { return paintsRows_; }
 
 private:
     struct UiScale {
@@ -131,7 +153,13 @@ private:
     };
     void drawQuad(const DrawQuad& quad, const UiScale& scale);
     void drawPicture(const DrawQuad& quad, const SDL_FRect& rect, SDL_Color color);
-    void drawBoxes();
+    QuadImage spriteImage(const SpriteSet::Sprite& sprite, float texels) const;
+    QuadImage glyphImage(int page) const;
+    void drawBoxes(float width, float height);
+    void paintBoxes();
+    // The frame of our own, locked for painting; false when it cannot be had (then triangles).
+    bool beginCanvas(int width, int height);
+    void endCanvas(int width, int height);
     // Lays out every text of the frame before anything is drawn, so that glyphs new to the
     // atlas are uploaded then and not between draws of the frame (which would make the renderer
     // flush and wait).
@@ -140,6 +168,16 @@ private:
     void drawText(const DrawText& text);
 
     SDL_Renderer* renderer_;
+    bool softwareRenderer_;
+    bool paintsRows_;
+    std::vector<SDL_Vertex> banded_;  // the faces cut for SDL's software rasterizer
+    std::vector<int> bandedIndices_;
+    std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> canvasTexture_{nullptr,
+                                                                               &SDL_DestroyTexture};
+    Uint32 canvasFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    int canvasWidth_ = 0, canvasHeight_ = 0;
+    SpanCanvas canvas_;
+    bool painting_ = false;  // into canvas_, this frame
     SpriteSet sprites_;
     PictureTextures pictures_;
     SkyPainter sky_;

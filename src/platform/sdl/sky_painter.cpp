@@ -104,7 +104,7 @@ std::vector<uint8_t> SkyPainter::glowPixels(int size) {
     return px;
 }
 
-SkyPainter::Texture SkyPainter::make(const std::vector<uint8_t>& pixels, int width, int height) {
+SkyPainter::Layer SkyPainter::make(std::vector<uint8_t> pixels, int width, int height) {
     Texture texture{SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                       width, height),
                     &SDL_DestroyTexture};
@@ -112,7 +112,7 @@ SkyPainter::Texture SkyPainter::make(const std::vector<uint8_t>& pixels, int wid
         SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
-    return texture;
+    return {std::move(pixels), width, height, std::move(texture)};
 }
 
 SkyPainter::SkyPainter(SDL_Renderer* renderer)
@@ -121,7 +121,21 @@ SkyPainter::SkyPainter(SDL_Renderer* renderer)
       stars_(make(starPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       disc_(make(discPixels(kDiscSize), kDiscSize, kDiscSize)),
       glow_(make(glowPixels(kDiscSize), kDiscSize, kDiscSize)) {
-    if (glow_) SDL_SetTextureBlendMode(glow_.get(), SDL_BLENDMODE_ADD);
+    if (glow_) SDL_SetTextureBlendMode(glow_.texture.get(), SDL_BLENDMODE_ADD);
+}
+
+// The whole of a texture over `where`, tinted as SDL's colour and alpha modulation do.
+void SkyPainter::copy(const Layer& layer, const SDL_FRect& where, SDL_Color tint,
+                      CanvasBlend blend) {
+    if (canvas_) {
+        canvas_->picture(layer.texels(), {0, 0, float(layer.width), float(layer.height)},
+                         {where.x, where.y, where.w, where.h}, {tint.r, tint.g, tint.b, tint.a},
+                         blend);
+        return;
+    }
+    SDL_SetTextureColorMod(layer.texture.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(layer.texture.get(), tint.a);
+    SDL_RenderCopyF(renderer_, layer.texture.get(), nullptr, &where);
 }
 
 void SkyPainter::gradient(const DrawSky& sky, float width, float height, float horizon) {
@@ -130,6 +144,10 @@ void SkyPainter::gradient(const DrawSky& sky, float width, float height, float h
     if (horizon <= 0) return;
     // Only down to the horizon: below it the target has been cleared to the horizon's colour.
     float h = std::min(horizon, height);
+    if (canvas_) {
+        canvas_->gradient(0, h, {top.r, top.g, top.b, 255}, {low.r, low.g, low.b, 255});
+        return;
+    }
     vertices_ = {{{0, 0}, top, {0, 0}},
                  {{width, 0}, top, {0, 0}},
                  {{width, h}, low, {0, 0}},
@@ -139,10 +157,15 @@ void SkyPainter::gradient(const DrawSky& sky, float width, float height, float h
                        int(indices_.size()));
 }
 
-void SkyPainter::tiled(SDL_Texture* texture, SDL_Color tint, float offset, float width,
+void SkyPainter::tiled(const Layer& layer, SDL_Color tint, float offset, float width,
                        float bottom) {
-    if (!texture || tint.a == 0 || bottom <= 0) return;
+    if (!layer || tint.a == 0 || bottom <= 0) return;
     float tile = width * kTileShare;
+    if (canvas_) {
+        for (float x = -offset * tile; x < width; x += tile)
+            copy(layer, {x, 0, tile, bottom}, tint, CanvasBlend::Over);
+        return;
+    }
     vertices_.clear();
     indices_.clear();
     for (float x = -offset * tile; x < width; x += tile) {
@@ -153,16 +176,14 @@ void SkyPainter::tiled(SDL_Texture* texture, SDL_Color tint, float offset, float
         vertices_.push_back({{x, bottom}, tint, {0, 1}});
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       int(indices_.size()));
+    SDL_RenderGeometry(renderer_, layer.texture.get(), vertices_.data(), int(vertices_.size()),
+                       indices_.data(), int(indices_.size()));
 }
 
 void SkyPainter::disc(const ScreenRect& rect, SDL_Color color, float scaleX, float scaleY) {
     if (!disc_) return;
-    SDL_FRect where{rect.x * scaleX, rect.y * scaleY, rect.w * scaleX, rect.h * scaleY};
-    SDL_SetTextureColorMod(disc_.get(), color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(disc_.get(), color.a);
-    SDL_RenderCopyF(renderer_, disc_.get(), nullptr, &where);
+    copy(disc_, {rect.x * scaleX, rect.y * scaleY, rect.w * scaleX, rect.h * scaleY}, color,
+         CanvasBlend::Over);
 }
 
 void SkyPainter::halos(const DrawList& list, int width, int height) {
@@ -179,11 +200,10 @@ void SkyPainter::halos(const DrawList& list, int width, int height) {
         if (radius < 1 || x + radius < 0 || y + radius < 0 || x - radius > float(width) ||
             y - radius > float(height))
             continue;
-        SDL_FRect where{x - radius, y - radius, radius * 2, radius * 2};
-        SDL_SetTextureColorMod(glow_.get(), byteOf(light.color.r * strength),
-                               byteOf(light.color.g * strength), byteOf(light.color.b * strength));
-        SDL_SetTextureAlphaMod(glow_.get(), byteOf(0.6f * strength));
-        SDL_RenderCopyF(renderer_, glow_.get(), nullptr, &where);
+        copy(glow_, {x - radius, y - radius, radius * 2, radius * 2},
+             {byteOf(light.color.r * strength), byteOf(light.color.g * strength),
+              byteOf(light.color.b * strength), byteOf(0.6f * strength)},
+             CanvasBlend::Add);
     }
 }
 
@@ -191,7 +211,7 @@ void SkyPainter::draw(const DrawSky& sky, int width, int height, float scaleX, f
     float w = float(width), h = float(height), horizon = sky.horizonY * scaleY;
     gradient(sky, w, h, horizon);
     float offset = sky.textureOffset - std::floor(sky.textureOffset);
-    if (sky.stars > 0) tiled(stars_.get(), {255, 255, 255, byteOf(sky.stars)}, offset, w, horizon);
+    if (sky.stars > 0) tiled(stars_, {255, 255, 255, byteOf(sky.stars)}, offset, w, horizon);
     if (sky.moonShown)
         disc(sky.moonDisc, {225, 230, 245, byteOf(0.35f + 0.65f * sky.stars)}, scaleX, scaleY);
     if (sky.sunShown) disc(sky.sunDisc, colorOf(sky.sunColor), scaleX, scaleY);
@@ -199,7 +219,7 @@ void SkyPainter::draw(const DrawSky& sky, int width, int height, float scaleX, f
         SDL_Color tint = colorOf(sky.horizon);
         tint = {Uint8(std::min(255, tint.r + 90)), Uint8(std::min(255, tint.g + 90)),
                 Uint8(std::min(255, tint.b + 90)), byteOf(0.8f * sky.daylight + 0.2f)};
-        tiled(streaks_.get(), tint, offset, w, horizon);
+        tiled(streaks_, tint, offset, w, horizon);
     }
 }
 

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/span_canvas.h"
 
 namespace rs {
 
 class SkyPainter {
 public:
     explicit SkyPainter(SDL_Renderer* renderer);
+    // Paints into `canvas` instead of through the renderer, until told otherwise (nullptr).
+    void paintInto(SpanCanvas* canvas) { canvas_ = canvas; }
     // Draws over the whole target; `width` x `height` pixels, the list laid out for `scaleX`,
     // `scaleY` times smaller.
     void draw(const DrawSky& sky, int width, int height, float scaleX, float scaleY);
@@ -31,13 +34,23 @@ public:
 
 private:
     using Texture = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
-    Texture make(const std::vector<uint8_t>& pixels, int width, int height);
+    // A texture with its pixels kept, so either way of painting can use it.
+    struct Layer {
+        std::vector<uint8_t> pixels;
+        int width, height;
+        Texture texture;
+        Texels texels() const { return {width, height, pixels.data(), false}; }
+        explicit operator bool() const { return bool(texture); }
+    };
+    Layer make(std::vector<uint8_t> pixels, int width, int height);
     void gradient(const DrawSky& sky, float width, float height, float horizon);
-    void tiled(SDL_Texture* texture, SDL_Color tint, float offset, float width, float bottom);
+    void tiled(const Layer& layer, SDL_Color tint, float offset, float width, float bottom);
     void disc(const ScreenRect& rect, SDL_Color color, float scaleX, float scaleY);
+    void copy(const Layer& layer, const SDL_FRect& where, SDL_Color tint, CanvasBlend blend);
 
     SDL_Renderer* renderer_;
-    Texture streaks_, stars_, disc_, glow_;
+    SpanCanvas* canvas_ = nullptr;
+    Layer streaks_, stars_, disc_, glow_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -174,10 +174,15 @@ std::vector<uint8_t> spritePixels(SpriteShape shape, int size) {
     return rgba;
 }
 
-SDL_Texture* SpriteSet::Sprite::levelFor(float texels) const {
+size_t SpriteSet::Sprite::levelIndex(float texels) const {
     for (size_t i = 0; i < sizes.size(); ++i)
-        if (float(sizes[i]) >= texels) return levels[i].get();
-    return levels.back().get();
+        if (float(sizes[i]) >= texels) return i;
+    return sizes.size() - 1;
+}
+
+Texels SpriteSet::Sprite::texelsFor(float texels) const {
+    size_t i = levelIndex(texels);
+    return {sizes[i], sizes[i], pixels[i].data(), true};
 }
 
 SpriteSet::SpriteSet(SDL_Renderer* renderer) {
@@ -193,7 +198,7 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
         {"question", SpriteShape::Question},
         {"ring", SpriteShape::Ring}};
     for (auto [name, shape] : named) {
-        Sprite sprite{shape, fitOf(shape), {}, {}};
+        Sprite sprite{shape, fitOf(shape), {}, {}, {}};
         for (int size : kLevelSizes) {
             std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture(
                 SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size,
@@ -206,6 +211,7 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
             sprite.levels.push_back(std::move(texture));
             sprite.sizes.push_back(size);
+            sprite.pixels.push_back(std::move(pixels));
         }
         // Without textures the sprite is simply unknown and its quads become plain fills.
         if (!sprite.levels.empty()) sprites_.emplace_back(name, std::move(sprite));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/span_canvas.h"
+
 namespace rs {
 
 enum class SpriteShape {
@@ -44,9 +46,14 @@ public:
         // Square textures, smallest first, so a small quad samples one close to its size.
         std::vector<std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>> levels;
         std::vector<int> sizes;
+        std::vector<std::vector<uint8_t>> pixels;  // each level's, for painting without SDL
 
         // The smallest level with at least `texels` across, or the largest.
-        SDL_Texture* levelFor(float texels) const;
+        SDL_Texture* levelFor(float texels) const { return levels[levelIndex(texels)].get(); }
+        Texels texelsFor(float texels) const;
+
+    private:
+        size_t levelIndex(float texels) const;
     };
 
     explicit SpriteSet(SDL_Renderer* renderer);
