@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -15,12 +16,17 @@ namespace rs {
 
 namespace {
 
+// Four figures worked on at once where the processor can.
+using Float4 = float __attribute__((vector_size(16)));
+
 ScreenRect toScreen(const UiRect& r, float scale, int screenHeight) {
     return {r.min.x * scale, static_cast<float>(screenHeight) - r.max.y * scale, r.size().x * scale,
             r.size().y * scale};
 }
 
-// The clip volume of a view: a box wholly beyond one of its sides cannot show.
+// The clip volume of a view: a box wholly beyond one of its sides cannot show. The six sides are
+// kept a figure at a time, in two groups of four padded with sides that never cut, so that a box
+// is tried against all of them at once.
 class ViewVolume {
 public:
     explicit ViewVolume(const Mat4& viewProjection) {
@@ -30,15 +36,19 @@ public:
                 viewProjection.m[2][size_t(r)], viewProjection.m[3][size_t(r)]};
         };
         auto w = row(3);
+        for (int i = 0; i < kLanes; ++i) group(i)[3][i % 4] = 1;  // a side that holds everything
         for (int axis = 0; axis < 3; ++axis) {
             auto a = row(axis);
-            for (int k = 0; k < 4; ++k) {
-                planes_[size_t(axis * 2)][size_t(k)] = w[size_t(k)] + a[size_t(k)];
-                planes_[size_t(axis * 2 + 1)][size_t(k)] = w[size_t(k)] - a[size_t(k)];
+            for (int side = 0; side < 2; ++side) {
+                int i = axis * 2 + side;
+                std::array<float, 4> p{};
+                for (std::size_t k = 0; k < 4; ++k) p[k] = side == 0 ? w[k] + a[k] : w[k] - a[k];
+                Float4* g = group(i);
+                for (std::size_t k = 0; k < 4; ++k) g[k][i % 4] = p[k];
+                g[4][i % 4] = length(Vec3{p[0], p[1], p[2]});
+                g[5][i % 4] = std::abs(p[3]);
             }
         }
-        for (std::size_t i = 0; i < planes_.size(); ++i)
-            reach_[i] = length(Vec3{planes_[i][0], planes_[i][1], planes_[i][2]});
     }
 
     // The radius of a sphere around the unit cube under `model`, about its centre.
@@ -56,19 +66,20 @@ public:
     bool surelyOutside(const Mat4& model, float radius) const {
         Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
         float far = length(centre) + radius;
-        for (std::size_t i = 0; i < planes_.size(); ++i) {
-            const auto& p = planes_[i];
-            float reach = reach_[i];
-            float at = p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3];
-            float slack = 1e-3f * (reach * far + std::abs(p[3]));
-            if (at + radius * reach + slack < 0) return true;
-        }
-        return false;
+        auto beyond = [&](const Float4* g) {
+            Float4 at = g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3];
+            Float4 slack = 1e-3f * (g[4] * far + g[5]);
+            return at + radius * g[4] + slack < 0;
+        };
+        auto out = beyond(first_) | beyond(second_);
+        return (out[0] | out[1] | out[2] | out[3]) != 0;
     }
 
 private:
-    std::array<std::array<float, 4>, 6> planes_{};
-    std::array<float, 6> reach_{};  // length of each plane's normal
+    static constexpr int kLanes = 8;
+    Float4* group(int side) { return side < 4 ? first_ : second_; }
+    // Per side: the normal's x, y, z, the offset, the normal's length and the offset's size.
+    Float4 first_[6]{}, second_[6]{};
 };
 
 // Writes the interface items over last frame's, so their texts keep their storage.
@@ -139,10 +150,55 @@ void addText(UiWriter& list, const Object& o, const Text& text, ScreenRect scree
     addTextItem(list, text, screen, text.color, pixelSize);
 }
 
-void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) {
-    auto* rect = o.getComponent<RectTransform>();
-    if (!rect) return;
-    ScreenRect screen = toScreen(rect->canvasRect(), scale, screenHeight);
+// An interface object's rectangle as the walk down from its canvas finds it: the same figures
+// RectTransform::canvasRect works out from the object up, each ancestor's met once.
+struct RectFrame {
+    UiRect unscaled;
+    bool scaled = false;  // by its own scale, about its pivot
+    Vec2 pivotPoint;
+    Vec3 scale;
+    const RectFrame* outer = nullptr;  // the next one up that scales it, if any
+};
+
+Vec2 toCanvas(const RectFrame* frame, Vec2 point) {
+    for (; frame; frame = frame->outer)
+        if (frame->scaled) {
+            Vec2 p = frame->pivotPoint;
+            Vec3 s = frame->scale;
+            point = p + Vec2{(point.x - p.x) * s.x, (point.y - p.y) * s.y};
+        }
+    return point;
+}
+
+// `parent` is the frame of the object's parent when that has a rectangle.
+RectFrame frameOf(const Object& o, const RectTransform& rect, const RectFrame* parent) {
+    RectFrame frame;
+    if (!parent || o.getComponent<Canvas>()) {
+        frame.unscaled = rect.unscaledRect();
+    } else {
+        const UiRect& p = parent->unscaled;
+        Vec2 ps = p.size();
+        frame.unscaled.min =
+            p.min + Vec2{rect.anchorMin.x * ps.x, rect.anchorMin.y * ps.y} + rect.offsetMin;
+        frame.unscaled.max =
+            p.min + Vec2{rect.anchorMax.x * ps.x, rect.anchorMax.y * ps.y} + rect.offsetMax;
+        frame.outer = parent;
+    }
+    frame.scale = o.transform().localScale();
+    frame.scaled = frame.scale.x != 1 || frame.scale.y != 1;
+    if (frame.scaled) {
+        const UiRect& r = frame.unscaled;
+        frame.pivotPoint = r.min + Vec2{r.size().x * rect.pivot.x, r.size().y * rect.pivot.y};
+    }
+    return frame;
+}
+
+UiRect canvasRectOf(const RectFrame& frame) {
+    Vec2 a = toCanvas(&frame, frame.unscaled.min), b = toCanvas(&frame, frame.unscaled.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+void addWidgets(UiWriter& list, const Object& o, ScreenRect screen, float scale) {
     if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0)
         addQuad(list, screen, image->color, image->sprite, image->picture);
     if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
@@ -163,10 +219,17 @@ void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) 
         addText(list, o, *text, screen, scale);
 }
 
-void addTree(UiWriter& list, const Object& o, float scale, int screenHeight) {
+void addTree(UiWriter& list, const Object& o, float scale, int screenHeight,
+             const RectFrame* parent) {
     if (!o.activeSelf() || o.pendingRemoval()) return;
-    addWidgets(list, o, scale, screenHeight);
-    for (Object* child : o.children()) addTree(list, *child, scale, screenHeight);
+    auto* rect = o.getComponent<RectTransform>();
+    RectFrame frame;
+    if (rect) {
+        frame = frameOf(o, *rect, parent);
+        addWidgets(list, o, toScreen(canvasRectOf(frame), scale, screenHeight), scale);
+    }
+    for (Object* child : o.children())
+        addTree(list, *child, scale, screenHeight, rect ? &frame : nullptr);
 }
 
 // A disc on the dome at `elevation` and `azimuth` (degrees; azimuth 0 is straight along +z),
@@ -255,21 +318,78 @@ void Engine::listDrawn() const {
     }
 }
 
+namespace {
+
+// The turn and scale of a matrix: all but its translation.
+bool sameLinear(const Mat4& a, const Mat4& b) {
+    return std::memcmp(a.m.data(), b.m.data(), 3 * sizeof(a.m[0])) == 0;
+}
+
+bool finiteTranslation(const Mat4& a) {
+    // A difference with itself is zero for a finite number only, and a NaN carries through.
+    const auto& t = a.m[3];
+    return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
+}
+
+// The translation of `a * b` as the full product computes it, to the bit: each row summed in the
+// same order. The other columns of the product only add `a`'s translation times the zero that
+// ends each of `b`'s other columns, so they stay as they were while the linear parts of `a` and
+// `b` do and the translation is finite.
+void moveProduct(const Mat4& a, const Mat4& b, Mat4& out) {
+    auto column = [&](int k) {
+        Float4 v;
+        std::memcpy(&v, a.m[size_t(k)].data(), sizeof v);
+        return v;
+    };
+    const auto& t = b.m[3];
+    Float4 sum = Float4{} + column(0) * t[0];
+    sum = sum + column(1) * t[1];
+    sum = sum + column(2) * t[2];
+    sum = sum + column(3) * t[3];
+    std::memcpy(out.m[3].data(), &sum, sizeof sum);
+}
+
+}  // namespace
+
 const Mat4& Engine::drawWorld(const Object& o) const {
     // Each object's matrix once per list: children reuse their parent's. Across lists, only what
-    // moved (itself or above it) is computed again.
+    // moved (itself or above it) is computed again, and of what only moved without turning, only
+    // the translation.
     if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
     const Object* parent = o.parent();
-    const Mat4* parentWorld = parent ? &drawWorld(*parent) : nullptr;
+    const Mat4* parentWorld = nullptr;
+    if (parent)
+        parentWorld = parent->drawStamp_ == drawStamp_ ? &parent->drawWorld_ : &drawWorld(*parent);
     unsigned long long parentVersion = parent ? parent->drawVersion_ : 0;
     const Transform& t = o.transform();
-    bool localMoved = o.drawVersion_ == 0 || o.drawLocalVersion_ != t.version();
+    bool first = o.drawVersion_ == 0;
+    bool localMoved = first || o.drawLocalVersion_ != t.version();
+    bool localTurned = first;
     if (localMoved) {
-        o.drawLocal_ = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        localTurned = localTurned || !sameLinear(local, o.drawLocal_);
+        o.drawLocal_ = local;
         o.drawLocalVersion_ = t.version();
     }
     if (localMoved || o.drawParent_ != parent || o.drawParentVersion_ != parentVersion) {
-        o.drawWorld_ = parentWorld ? *parentWorld * o.drawLocal_ : o.drawLocal_;
+        if (!parentWorld) {
+            o.drawWorld_ = o.drawLocal_;
+            if (localTurned || o.drawParent_) o.drawLinearVersion_ = ++drawVersions_;
+            o.drawParentLinearVersion_ = 0;
+        } else {
+            unsigned long long parentLinear = parent->drawLinearVersion_;
+            // Past an infinite translation the other columns are not the parent's linear part.
+            bool finite = finiteTranslation(*parentWorld);
+            bool turned = localTurned || !finite || o.drawParent_ != parent ||
+                          o.drawParentLinearVersion_ != parentLinear;
+            if (turned) {
+                o.drawWorld_ = *parentWorld * o.drawLocal_;
+                o.drawLinearVersion_ = ++drawVersions_;
+            } else {
+                moveProduct(*parentWorld, o.drawLocal_, o.drawWorld_);
+            }
+            o.drawParentLinearVersion_ = finite ? parentLinear : 0;
+        }
         o.drawVersion_ = ++drawVersions_;
         o.drawParent_ = parent;
         o.drawParentVersion_ = parentVersion;
@@ -288,8 +408,14 @@ const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius)
         o.drawBoxSize_ = mesh.size;
     }
     if (reshaped || o.drawBoxVersion_ != o.drawVersion_) {
-        o.drawBox_ = world * o.drawBoxLocal_;
-        o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
+        bool finite = finiteTranslation(world);
+        if (reshaped || !finite || o.drawBoxLinearVersion_ != o.drawLinearVersion_) {
+            o.drawBox_ = world * o.drawBoxLocal_;
+            o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
+        } else {
+            moveProduct(world, o.drawBoxLocal_, o.drawBox_);
+        }
+        o.drawBoxLinearVersion_ = finite ? o.drawLinearVersion_ : 0;
         o.drawBoxVersion_ = o.drawVersion_;
     }
     radius = o.drawBoxRadius_;
@@ -357,7 +483,7 @@ void Engine::buildDrawList(DrawList& list) const {
     UiWriter ui(list.ui);
     for (Canvas* canvas : canvases) {
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
-        addTree(ui, canvas->object(), scale, screenHeight_);
+        addTree(ui, canvas->object(), scale, screenHeight_, nullptr);
     }
     ui.finish();
 }
