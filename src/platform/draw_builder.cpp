@@ -422,6 +422,15 @@ const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius)
     return o.drawBox_;
 }
 
+void Engine::buildDrawListAfresh(DrawList& list) const {
+    drawnScene_ = nullptr;
+    for (const auto& o : scene_->objects_) {
+        o->drawVersion_ = 0;
+        o->drawBoxVersion_ = 0;
+    }
+    buildDrawList(list);
+}
+
 void Engine::buildDrawList(DrawList& list) const {
     ++drawStamp_;
     list.boxes.clear();

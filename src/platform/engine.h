@@ -161,6 +161,8 @@ public:
 
     // What the frame shows.
     void buildDrawList(DrawList& list) const;
+    // The same, as if no list had been built before: what every kept part must come to.
+    void buildDrawListAfresh(DrawList& list) const;
 
     // Frame pacing the game asks for; the window front end reads them.
     int targetFrameRate = -1;
