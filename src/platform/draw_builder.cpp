@@ -140,12 +140,13 @@ void addOutline(UiWriter& list, const Text& text, const Outline& outline, Screen
     }
 }
 
-void addText(UiWriter& list, const Object& o, const Text& text, ScreenRect screen, float scale) {
+void addText(UiWriter& list, const Object& o, const Text& text, const Outline* outline,
+             ScreenRect screen, float scale) {
     float fontScale = o.transform().localScale().y;
     for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
         fontScale *= p->transform().localScale().y;
     float pixelSize = text.fontSize * scale * fontScale;
-    if (auto* outline = o.getComponent<Outline>(); outline && outline->enabled())
+    if (outline && outline->enabled())
         addOutline(list, text, *outline, screen, pixelSize, outline->width * scale * fontScale);
     addTextItem(list, text, screen, text.color, pixelSize);
 }
@@ -171,9 +172,10 @@ Vec2 toCanvas(const RectFrame* frame, Vec2 point) {
 }
 
 // `parent` is the frame of the object's parent when that has a rectangle.
-RectFrame frameOf(const Object& o, const RectTransform& rect, const RectFrame* parent) {
+RectFrame frameOf(const Object& o, const RectTransform& rect, bool canvas,
+                  const RectFrame* parent) {
     RectFrame frame;
-    if (!parent || o.getComponent<Canvas>()) {
+    if (!parent || canvas) {
         frame.unscaled = rect.unscaledRect();
     } else {
         const UiRect& p = parent->unscaled;
@@ -198,52 +200,62 @@ UiRect canvasRectOf(const RectFrame& frame) {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
-void addWidgets(UiWriter& list, const Object& o, ScreenRect screen, float scale) {
-    if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0)
-        addQuad(list, screen, image->color, image->sprite, image->picture);
-    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
-        addQuad(list, screen, slider->backColor, "round");
-        float span = slider->maxValue - slider->minValue;
-        float share = span != 0 ? (slider->value() - slider->minValue) / span : 0;
-        ScreenRect fill = screen;
-        fill.w *= std::clamp(share, 0.0f, 1.0f);
-        if (fill.w > 0) addQuad(list, fill, slider->fillColor, "round");
+// The widgets of `widgets[i]` and of its subtree, in painting order; `parent` is the frame of its
+// parent when that has a rectangle.
+template <class Widget>
+void addWidgets(UiWriter& list, const std::vector<Widget>& widgets, std::size_t i, float scale,
+                int screenHeight, const RectFrame* parent) {
+    const Widget& w = widgets[i];
+    const Object& o = *w.object;
+    if (!o.activeSelf() || o.pendingRemoval()) return;
+    RectFrame frame;
+    if (w.rect) {
+        frame = frameOf(o, *w.rect, w.canvas, parent);
+        ScreenRect screen = toScreen(canvasRectOf(frame), scale, screenHeight);
+        if (auto* image = w.image; image && image->enabled() && image->color.a > 0)
+            addQuad(list, screen, image->color, image->sprite, image->picture);
+        if (auto* slider = w.slider; slider && slider->enabled()) {
+            addQuad(list, screen, slider->backColor, "round");
+            float span = slider->maxValue - slider->minValue;
+            float share = span != 0 ? (slider->value() - slider->minValue) / span : 0;
+            ScreenRect fill = screen;
+            fill.w *= std::clamp(share, 0.0f, 1.0f);
+            if (fill.w > 0) addQuad(list, fill, slider->fillColor, "round");
+        }
+        if (auto* bar = w.scrollbar; bar && bar->enabled()) {
+            ScreenRect handle = screen;
+            handle.w = screen.w * bar->size();
+            handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
+            addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
+        }
+        if (auto* text = w.text; text && text->enabled() && !text->text.empty())
+            addText(list, o, *text, w.outline, screen, scale);
     }
-    if (auto* bar = o.getComponent<Scrollbar>(); bar && bar->enabled()) {
-        ScreenRect handle = screen;
-        handle.w = screen.w * bar->size();
-        handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
-        addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
-    }
-    if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty())
-        addText(list, o, *text, screen, scale);
+    for (std::size_t child = i + 1; child < w.end; child = widgets[child].end)
+        addWidgets(list, widgets, child, scale, screenHeight, w.rect ? &frame : nullptr);
 }
 
-void addTree(UiWriter& list, const Object& o, float scale, int screenHeight,
-             const RectFrame* parent) {
-    if (!o.activeSelf() || o.pendingRemoval()) return;
-    auto* rect = o.getComponent<RectTransform>();
-    RectFrame frame;
-    if (rect) {
-        frame = frameOf(o, *rect, parent);
-        addWidgets(list, o, toScreen(canvasRectOf(frame), scale, screenHeight), scale);
+// The camera as this frame's list sees it: its view, worked out once, and where it stands.
+struct Eye {
+    const Camera& camera;
+    const Mat4& viewProjection;
+    Vec3 position;
+    int width, height;
+
+    bool toScreen(Vec3 world, Vec2& at) const {
+        return Camera::project(viewProjection, world, width, height, at);
     }
-    for (Object* child : o.children())
-        addTree(list, *child, scale, screenHeight, rect ? &frame : nullptr);
-}
+};
 
 // A disc on the dome at `elevation` and `azimuth` (degrees; azimuth 0 is straight along +z),
 // placed on screen as the camera sees it; false when it is below the horizon or behind.
-bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, int width,
-                int height, ScreenRect& disc) {
+bool discOnDome(const Eye& eye, float elevation, float azimuth, float share, ScreenRect& disc) {
     if (elevation < -4) return false;
     float e = elevation * kDegToRad, a = azimuth * kDegToRad;
     Vec3 way{std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
     Vec2 at;
-    if (!cam.worldToScreen(cam.object().transform().position() + way * (cam.farPlane * 0.5f), width,
-                           height, at))
-        return false;
-    float size = share * static_cast<float>(std::min(width, height));
+    if (!eye.toScreen(eye.position + way * (eye.camera.farPlane * 0.5f), at)) return false;
+    float size = share * static_cast<float>(std::min(eye.width, eye.height));
     disc = {at.x - size / 2, at.y - size / 2, size, size};
     return true;
 }
@@ -251,20 +263,19 @@ bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, 
 // The sun climbs to 17 degrees at noon and sets as dusk begins; it crosses from a little right of
 // straight ahead at dawn to a little left at dusk, so a tall narrow view still sees it. The moon
 // keeps the opposite side of the turn.
-void placeDiscs(const Camera& cam, float turn, DrawSky& sky, int width, int height) {
+void placeDiscs(const Eye& eye, float turn, DrawSky& sky) {
     auto elevationAt = [](float t) { return 20 * std::cos(t * kDegToRad) - 3; };
     auto azimuthAt = [](float t) {
         float wrapped = t > 180 ? t - 360 : t;
         return -wrapped * 0.2f;
     };
-    sky.sunShown =
-        discOnDome(cam, elevationAt(turn), azimuthAt(turn), 0.13f, width, height, sky.sunDisc);
+    sky.sunShown = discOnDome(eye, elevationAt(turn), azimuthAt(turn), 0.13f, sky.sunDisc);
     float opposite = turn >= 180 ? turn - 180 : turn + 180;
-    sky.moonShown = discOnDome(cam, elevationAt(opposite), azimuthAt(opposite), 0.08f, width,
-                               height, sky.moonDisc);
+    sky.moonShown =
+        discOnDome(eye, elevationAt(opposite), azimuthAt(opposite), 0.08f, sky.moonDisc);
 }
 
-void addSky(DrawList& list, const Sky& sky, const Camera& cam, int width, int height) {
+void addSky(DrawList& list, const Sky& sky, const Eye& eye) {
     const Light* sun = sky.sun.get();
     float turn = sky.turn();
     list.sky = sky.look(turn, sun ? sun->intensity : 1);
@@ -274,14 +285,13 @@ void addSky(DrawList& list, const Sky& sky, const Camera& cam, int width, int he
         list.sky.textureOffset = offset - std::floor(offset);
     }
     // The horizon straight ahead, far out at eye height.
-    Vec3 ahead = cam.object().transform().rotation().rotate({0, 0, 1});
+    Vec3 ahead = eye.camera.object().transform().rotation().rotate({0, 0, 1});
     Vec3 flat = normalized(Vec3{ahead.x, 0, ahead.z});
     Vec2 at;
-    Vec3 eye = cam.object().transform().position();
-    list.sky.horizonY = cam.worldToScreen(eye + flat * (cam.farPlane * 0.9f), width, height, at)
+    list.sky.horizonY = eye.toScreen(eye.position + flat * (eye.camera.farPlane * 0.9f), at)
                             ? at.y
-                            : static_cast<float>(height);
-    placeDiscs(cam, turn, list.sky, width, height);
+                            : static_cast<float>(eye.height);
+    placeDiscs(eye, turn, list.sky);
 }
 
 void addLight(DrawList& list, const Light& light) {
@@ -304,6 +314,20 @@ bool take(Component& c, T*& slot) {
 
 }  // namespace
 
+void Engine::listWidgets(const Object& o) const {
+    std::size_t at = drawnWidgets_.size();
+    DrawnWidget w{&o, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, 0};
+    Canvas* canvas = nullptr;
+    // The first of each kind, as getComponent would find them.
+    for (const auto& c : o.components())
+        take(*c, w.rect) || take(*c, w.image) || take(*c, w.slider) || take(*c, w.scrollbar) ||
+            take(*c, w.text) || take(*c, w.outline) || take(*c, canvas);
+    w.canvas = canvas != nullptr;
+    drawnWidgets_.push_back(w);
+    for (const Object* child : o.children()) listWidgets(*child);
+    drawnWidgets_[at].end = drawnWidgets_.size();
+}
+
 void Engine::listDrawn() const {
     if (drawnScene_ == scene_.get() && drawnVersion_ == scene_->version()) return;
     drawnScene_ = scene_.get();
@@ -316,6 +340,13 @@ void Engine::listDrawn() const {
             if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
         if (d.canvas || d.light || d.sky || d.mesh) drawn_.push_back(d);
     }
+    drawnWidgets_.clear();
+    drawnTrees_.clear();
+    for (const Drawn& d : drawn_)
+        if (d.canvas) {
+            drawnTrees_.emplace_back(d.canvas, drawnWidgets_.size());
+            listWidgets(*d.object);
+        }
 }
 
 namespace {
@@ -482,7 +513,10 @@ void Engine::buildDrawList(DrawList& list) const {
         }
         list.boxes.push_back(box);
     }
-    if (sky && cam) addSky(list, *sky, *cam, screenWidth_, screenHeight_);
+    if (sky && cam)
+        addSky(list, *sky,
+               {*cam, list.viewProjection, cam->object().transform().position(), screenWidth_,
+                screenHeight_});
     // By sorting order, keeping scene order among equals (an insertion sort: a handful of canvases,
     // and no buffer to allocate).
     for (std::size_t i = 1; i < canvases.size(); ++i)
@@ -492,7 +526,11 @@ void Engine::buildDrawList(DrawList& list) const {
     UiWriter ui(list.ui);
     for (Canvas* canvas : canvases) {
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
-        addTree(ui, canvas->object(), scale, screenHeight_, nullptr);
+        for (const auto& [listed, start] : drawnTrees_)
+            if (listed == canvas) {
+                addWidgets(ui, drawnWidgets_, start, scale, screenHeight_, nullptr);
+                break;
+            }
     }
     ui.finish();
 }
