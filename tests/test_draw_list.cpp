@@ -19,6 +19,15 @@ namespace {
 
 using testing::EngineFixture;
 
+// A case's test name: its description with only the letters and digits kept.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    std::string name;
+    for (const char* p = param.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
 struct BoxPlace {
     const char* what;
     Vec3 at;
@@ -67,12 +76,7 @@ TEST_P(DrawListPlaceTest, OnlyBoxesThatCanShowAreListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DrawListPlaceTest, ::testing::ValuesIn(kPlaces),
-                         [](const ::testing::TestParamInfo<BoxPlace>& param) {
-                             std::string name;
-                             for (const char* p = param.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<BoxPlace>);
 
 // An outlined text on a 1080x1920 canvas over the default 540x960 screen (half a pixel a unit),
 // scaled by its parent as a popping panel would be.
@@ -157,13 +161,7 @@ TEST_P(DrawListRimTest, TheRimLiesUnderTheTextAllAroundItAndFadesWithIt) {
     EXPECT_NEAR(1 - clear, c.textAlpha * c.rimAlpha, 1e-4f) << "the rim as a whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims),
-                         [](const ::testing::TestParamInfo<RimCase>& param) {
-                             std::string name;
-                             for (const char* p = param.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims), caseName<RimCase>);
 
 // The list keeps the matrices of what did not move from one list to the next: after any change
 // anywhere up a box's chain, its matrix is the one its transforms give, to the bit.
@@ -437,12 +435,7 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DrawListKeptTest, ::testing::ValuesIn(kListChanges),
-                         [](const ::testing::TestParamInfo<ListChange>& param) {
-                             std::string name;
-                             for (const char* p = param.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<ListChange>);
 
 }  // namespace
 }  // namespace rs

@@ -65,14 +65,19 @@ public:
     // radiusOf(model).
     bool surelyOutside(const Mat4& model, float radius) const {
         Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
-        float far = length(centre) + radius;
-        auto beyond = [&](const Float4* g) {
-            Float4 at = g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3];
-            Float4 slack = 1e-3f * (g[4] * far + g[5]);
-            return at + radius * g[4] + slack < 0;
+        auto reach = [&](const Float4* g) {
+            return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
         };
-        auto out = beyond(first_) | beyond(second_);
-        return (out[0] | out[1] | out[2] | out[3]) != 0;
+        Float4 first = reach(first_), second = reach(second_);
+        auto any = [](auto m) { return (m[0] | m[1] | m[2] | m[3]) != 0; };
+        // The room to spare is never negative: a box that reaches inside every side without it
+        // is in view, and most are.
+        if (!any((first < 0) | (second < 0))) return false;
+        float far = length(centre) + radius;
+        auto beyond = [&](const Float4* g, Float4 reached) {
+            return reached + 1e-3f * (g[4] * far + g[5]) < 0;
+        };
+        return any(beyond(first_, first) | beyond(second_, second));
     }
 
 private:
@@ -362,21 +367,21 @@ bool finiteTranslation(const Mat4& a) {
     return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
 }
 
-// The translation of `a * b` as the full product computes it, to the bit: each row summed in the
-// same order. The other columns of the product only add `a`'s translation times the zero that
-// ends each of `b`'s other columns, so they stay as they were while the linear parts of `a` and
-// `b` do and the translation is finite.
-void moveProduct(const Mat4& a, const Mat4& b, Mat4& out) {
+// The translation of `a * Mat4::trs(t, ...)` as the full product computes it, to the bit: each
+// row summed in the same order, the last term `a`'s translation times the 1 that ends trs's
+// last column. The other columns of the product only add `a`'s translation times the zero that
+// ends each of trs's other columns, so they stay as they were while the linear parts of both do
+// and the translation is finite.
+void moveProduct(const Mat4& a, Vec3 t, Mat4& out) {
     auto column = [&](int k) {
         Float4 v;
         std::memcpy(&v, a.m[size_t(k)].data(), sizeof v);
         return v;
     };
-    const auto& t = b.m[3];
-    Float4 sum = Float4{} + column(0) * t[0];
-    sum = sum + column(1) * t[1];
-    sum = sum + column(2) * t[2];
-    sum = sum + column(3) * t[3];
+    Float4 sum = Float4{} + column(0) * t.x;
+    sum = sum + column(1) * t.y;
+    sum = sum + column(2) * t.z;
+    sum = sum + column(3) * 1.0f;
     std::memcpy(out.m[3].data(), &sum, sizeof sum);
 }
 
@@ -417,7 +422,7 @@ const Mat4& Engine::drawWorld(const Object& o) const {
                 o.drawWorld_ = *parentWorld * o.drawLocal_;
                 o.drawLinearVersion_ = ++drawVersions_;
             } else {
-                moveProduct(*parentWorld, o.drawLocal_, o.drawWorld_);
+                moveProduct(*parentWorld, t.localPosition(), o.drawWorld_);
             }
             o.drawParentLinearVersion_ = finite ? parentLinear : 0;
         }
@@ -444,7 +449,7 @@ const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius)
             o.drawBox_ = world * o.drawBoxLocal_;
             o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
         } else {
-            moveProduct(world, o.drawBoxLocal_, o.drawBox_);
+            moveProduct(world, mesh.center, o.drawBox_);
         }
         o.drawBoxLinearVersion_ = finite ? o.drawLinearVersion_ : 0;
         o.drawBoxVersion_ = o.drawVersion_;
