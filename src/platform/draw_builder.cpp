@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/camera.h"
@@ -69,7 +70,11 @@ public:
             return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
         };
         Float4 first = reach(first_), second = reach(second_);
-        auto any = [](auto m) { return (m[0] | m[1] | m[2] | m[3]) != 0; };
+        auto any = [](auto m) {
+            std::uint64_t halves[2];
+            std::memcpy(halves, &m, sizeof halves);
+            return (halves[0] | halves[1]) != 0;
+        };
         // The room to spare is never negative: a box that reaches inside every side without it
         // is in view, and most are.
         if (!any((first < 0) | (second < 0))) return false;
