@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "engine_fixture.h"
 #include "platform/camera.h"
+#include "platform/light.h"
 #include "platform/mesh.h"
 #include "platform/ui.h"
 
@@ -15,6 +18,15 @@ namespace rs {
 namespace {
 
 using testing::EngineFixture;
+
+// A case's test name: its description with only the letters and digits kept.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    std::string name;
+    for (const char* p = param.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 struct BoxPlace {
     const char* what;
@@ -64,12 +76,7 @@ TEST_P(DrawListPlaceTest, OnlyBoxesThatCanShowAreListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DrawListPlaceTest, ::testing::ValuesIn(kPlaces),
-                         [](const ::testing::TestParamInfo<BoxPlace>& param) {
-                             std::string name;
-                             for (const char* p = param.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<BoxPlace>);
 
 // An outlined text on a 1080x1920 canvas over the default 540x960 screen (half a pixel a unit),
 // scaled by its parent as a popping panel would be.
@@ -154,13 +161,7 @@ TEST_P(DrawListRimTest, TheRimLiesUnderTheTextAllAroundItAndFadesWithIt) {
     EXPECT_NEAR(1 - clear, c.textAlpha * c.rimAlpha, 1e-4f) << "the rim as a whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims),
-                         [](const ::testing::TestParamInfo<RimCase>& param) {
-                             std::string name;
-                             for (const char* p = param.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rims, DrawListRimTest, ::testing::ValuesIn(kRims), caseName<RimCase>);
 
 // The list keeps the matrices of what did not move from one list to the next: after any change
 // anywhere up a box's chain, its matrix is the one its transforms give, to the bit.
@@ -234,6 +235,207 @@ TEST(DrawListKeptMatricesTest, AKeptMatrixIsTheFreshOneAfterEveryKindOfChange) {
             EXPECT_TRUE(sameBits(list.boxes[i].model, expected[i])) << "box " << i;
     }
 }
+
+// What the list keeps from one list to the next (matrices, the objects drawn, the interface's
+// rectangles) must never show an old picture: after each change, on top of the map scrolling as
+// in a run, the kept list equals one built afresh, to the bit.
+bool sameList(const DrawList& a, const DrawList& b, std::string& why) {
+    auto differ = [&](std::string what) {
+        why = std::move(what);
+        return false;
+    };
+    if (!sameBits(a.viewProjection, b.viewProjection)) return differ("view");
+    if (!sameBits(a.lightDirection, b.lightDirection) || a.lightIntensity != b.lightIntensity)
+        return differ("sun");
+    if (a.boxes.size() != b.boxes.size()) return differ("box count");
+    for (std::size_t i = 0; i < a.boxes.size(); ++i) {
+        const DrawBox &x = a.boxes[i], &y = b.boxes[i];
+        if (!sameBits(x.model, y.model) || !(x.color == y.color) || x.glow != y.glow ||
+            !(x.glowColor == y.glowColor))
+            return differ("box " + std::to_string(i));
+    }
+    if (a.lights.size() != b.lights.size()) return differ("light count");
+    for (std::size_t i = 0; i < a.lights.size(); ++i) {
+        const DrawLight &x = a.lights[i], &y = b.lights[i];
+        if (!sameBits(x.position, y.position) || !(x.color == y.color) ||
+            x.intensity != y.intensity || x.range != y.range)
+            return differ("light " + std::to_string(i));
+    }
+    if (a.ui.size() != b.ui.size()) return differ("interface count");
+    for (std::size_t i = 0; i < a.ui.size(); ++i) {
+        const DrawUiItem &x = a.ui[i], &y = b.ui[i];
+        bool same = x.kind == y.kind;
+        if (same && x.kind == DrawUiItem::Kind::Quad)
+            same = sameBits(x.quad.rect, y.quad.rect) && x.quad.color == y.quad.color &&
+                   x.quad.sprite == y.quad.sprite && x.quad.picture == y.quad.picture;
+        if (same && x.kind == DrawUiItem::Kind::Text)
+            same = sameBits(x.text.rect, y.text.rect) && x.text.color == y.text.color &&
+                   x.text.text == y.text.text && x.text.pixelSize == y.text.pixelSize;
+        if (!same) return differ("interface item " + std::to_string(i));
+    }
+    return true;
+}
+
+void buildLine(Engine&, Scene& scene) {
+    scene.create("Camera").addComponent<Camera>();
+    Object& sun = scene.create("Sun");
+    sun.transform().setLocalRotation(Quat::euler(50, 30, 0));
+    sun.addComponent<Light>().kind = Light::Kind::Directional;
+    Object& map = scene.create("Map");
+    map.transform().setLocalPosition({0, -1, 12});
+    Object& block = map.createChild("Block");
+    block.transform().setLocalPosition({1, 0, 2});
+    block.transform().setLocalRotation(Quat::yaw(15));
+    block.addComponent<BoxMesh>().size = {2, 1, 1};
+    Object& post = block.createChild("Post");
+    post.transform().setLocalPosition({0, 1, 0});
+    post.transform().setLocalScale({0.2f, 2, 0.2f});
+    post.addComponent<BoxMesh>();
+    Object& lantern = map.createChild("Lantern");
+    lantern.transform().setLocalPosition({-1.5f, 1, 4});
+    lantern.addComponent<BoxMesh>().size = {0.3f, 0.3f, 0.3f};
+    lantern.addComponent<Light>().intensity = 0.5f;
+    Object& canvas = scene.create("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    Object& panel = canvas.createChild("Panel");
+    panel.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 100}, {600, 300});
+    panel.addComponent<Image>().color = {0.2f, 0.3f, 0.4f, 0.9f};
+    panel.transform().setLocalScale({0.8f, 0.8f, 1});
+    Object& label = panel.createChild("Label");
+    label.addComponent<RectTransform>().stretch({20, 20}, {-20, -20});
+    label.addComponent<Text>().text = "BRAKE";
+    label.getComponent<Text>()->fontSize = 40;
+}
+
+struct ListChange {
+    const char* what;
+    std::function<void(Engine&)> change;
+};
+
+Object& named(Engine& e, const char* name) {
+    return *e.scene().findAny(name);
+}
+
+const ListChange kListChanges[] = {
+    {"nothing else", [](Engine&) {}},
+    {"the map turns", [](Engine& e) { named(e, "Map").transform().rotateY(5); }},
+    {"the map grows",
+     [](Engine& e) {
+         named(e, "Map").transform().setLocalScale({1, 1.5f, 1});
+     }},
+    {"a block turns under the moving map",
+     [](Engine& e) { named(e, "Block").transform().rotateY(-20); }},
+    {"a post is carried off to the lantern",
+     [](Engine& e) { named(e, "Post").setParent(&named(e, "Lantern"), false); }},
+    {"a post is taken out of the map",
+     [](Engine& e) { named(e, "Post").setParent(nullptr, false); }},
+    {"the map is switched off", [](Engine& e) { named(e, "Map").setActive(false); }},
+    {"the map is switched on again",
+     [](Engine& e) {
+         named(e, "Map").setActive(false);
+         e.frame(1.0 / 60);
+         named(e, "Map").setActive(true);
+     }},
+    {"a block's mesh is switched off",
+     [](Engine& e) { named(e, "Block").getComponent<BoxMesh>()->setEnabled(false); }},
+    {"a block goes", [](Engine& e) { named(e, "Block").destroy(); }},
+    {"a block is added to the map",
+     [](Engine& e) {
+         Object& added = named(e, "Map").createChild("Added");
+         added.transform().setLocalPosition({0, 0, 6});
+         added.addComponent<BoxMesh>();
+     }},
+    {"a block is reshaped and recoloured",
+     [](Engine& e) {
+         auto& mesh = *named(e, "Block").getComponent<BoxMesh>();
+         mesh.size = {1, 2, 1};
+         mesh.center = {0, 0.5f, 0};
+         mesh.color = {1, 0, 0, 1};
+     }},
+    {"the lantern comes on brighter and warmer",
+     [](Engine& e) {
+         auto& light = *named(e, "Lantern").getComponent<Light>();
+         light.intensity = 1.5f;
+         light.color = {1, 0.8f, 0.5f, 1};
+     }},
+    {"the lantern goes out",
+     [](Engine& e) { named(e, "Lantern").getComponent<Light>()->setEnabled(false); }},
+    {"night falls", [](Engine& e) { named(e, "Sun").getComponent<Light>()->intensity = 0.4f; }},
+    {"the sun turns", [](Engine& e) { named(e, "Sun").transform().rotateY(40); }},
+    {"the camera moves and turns",
+     [](Engine& e) {
+         Transform& t = named(e, "Camera").transform();
+         t.setLocalPosition({0.5f, 1, -2});
+         t.setLocalRotation(Quat::euler(10, 5, 0));
+     }},
+    {"the map is thrown to infinity",
+     [](Engine& e) {
+         named(e, "Map").transform().setLocalPosition(
+             {std::numeric_limits<float>::infinity(), 0, 0});
+     }},
+    {"the map is thrown to infinity and back",
+     [](Engine& e) {
+         Transform& t = named(e, "Map").transform();
+         Vec3 was = t.localPosition();
+         DrawList scratch;
+         t.setLocalPosition({std::numeric_limits<float>::infinity(), 0, 0});
+         e.buildDrawList(scratch);
+         t.setLocalPosition(was);
+     }},
+    {"the panel slides",
+     [](Engine& e) {
+         named(e, "Panel").getComponent<RectTransform>()->setAnchoredPosition({30, -40});
+     }},
+    {"the panel pops to full size",
+     [](Engine& e) {
+         named(e, "Panel").transform().setLocalScale({1, 1, 1});
+     }},
+    {"the label's text and colour change",
+     [](Engine& e) {
+         auto& text = *named(e, "Label").getComponent<Text>();
+         text.text = "GO";
+         text.color = {0, 1, 0, 1};
+     }},
+    {"the label is hidden", [](Engine& e) { named(e, "Label").setActive(false); }},
+    {"another scene comes",
+     [](Engine& e) {
+         e.registerScene("Depot", [](Engine&, Scene& scene) {
+             scene.create("Camera").addComponent<Camera>();
+             Object& shed = scene.create("Shed");
+             shed.transform().setLocalPosition({0, 0, 8});
+             shed.addComponent<BoxMesh>();
+         });
+         e.loadSceneNow("Depot");
+     }},
+};
+
+void PrintTo(const ListChange& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class DrawListKeptTest : public ::testing::TestWithParam<ListChange>, public EngineFixture {};
+
+TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
+    loadScene("Line", buildLine);
+    DrawList kept, fresh;
+    std::string why;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        engine.buildDrawList(kept);
+        if (Object* map = engine.scene().findAny("Map"))
+            map->transform().setLocalPosition(map->transform().localPosition() +
+                                              Vec3{0, 0, -0.25f});
+        if (step == 1) GetParam().change(engine);
+        engine.frame(1.0 / 60);
+        engine.buildDrawList(kept);
+        engine.buildDrawListAfresh(fresh);
+        EXPECT_TRUE(sameList(kept, fresh, why)) << why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DrawListKeptTest, ::testing::ValuesIn(kListChanges),
+                         caseName<ListChange>);
 
 }  // namespace
 }  // namespace rs

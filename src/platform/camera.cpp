@@ -32,7 +32,13 @@ void Camera::screenRay(Vec2 screen, int screenWidth, int screenHeight, Vec3& ori
 }
 
 bool Camera::worldToScreen(Vec3 world, int screenWidth, int screenHeight, Vec2& screen) const {
-    auto clip = viewProjection(screenWidth, screenHeight).transform4(world);
+    return project(viewProjection(screenWidth, screenHeight), world, screenWidth, screenHeight,
+                   screen);
+}
+
+bool Camera::project(const Mat4& viewProjection, Vec3 world, int screenWidth, int screenHeight,
+                     Vec2& screen) {
+    auto clip = viewProjection.transform4(world);
     if (clip[3] <= 1e-6f) return false;
     float ndcX = clip[0] / clip[3], ndcY = clip[1] / clip[3];
     screen = {(ndcX + 1) * 0.5f * static_cast<float>(screenWidth),

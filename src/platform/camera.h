@@ -23,6 +23,9 @@ public:
                    Vec3& direction) const;
     // Screen pixels of a world point; false when it is behind the camera.
     bool worldToScreen(Vec3 world, int screenWidth, int screenHeight, Vec2& screen) const;
+    // The same through a view already worked out: several points of one frame share it.
+    static bool project(const Mat4& viewProjection, Vec3 world, int screenWidth, int screenHeight,
+                        Vec2& screen);
 
     void fields(FieldVisitor& v) override {
         v.field("fieldOfView", fieldOfView);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -15,12 +17,17 @@ namespace rs {
 
 namespace {
 
+// Four figures worked on at once where the processor can.
+using Float4 = float __attribute__((vector_size(16)));
+
 ScreenRect toScreen(const UiRect& r, float scale, int screenHeight) {
     return {r.min.x * scale, static_cast<float>(screenHeight) - r.max.y * scale, r.size().x * scale,
             r.size().y * scale};
 }
 
-// The clip volume of a view: a box wholly beyond one of its sides cannot show.
+// The clip volume of a view: a box wholly beyond one of its sides cannot show. The six sides are
+// kept a figure at a time, in two groups of four padded with sides that never cut, so that a box
+// is tried against all of them at once.
 class ViewVolume {
 public:
     explicit ViewVolume(const Mat4& viewProjection) {
@@ -30,15 +37,19 @@ public:
                 viewProjection.m[2][size_t(r)], viewProjection.m[3][size_t(r)]};
         };
         auto w = row(3);
+        for (int i = 0; i < kLanes; ++i) group(i)[3][i % 4] = 1;  // a side that holds everything
         for (int axis = 0; axis < 3; ++axis) {
             auto a = row(axis);
-            for (int k = 0; k < 4; ++k) {
-                planes_[size_t(axis * 2)][size_t(k)] = w[size_t(k)] + a[size_t(k)];
-                planes_[size_t(axis * 2 + 1)][size_t(k)] = w[size_t(k)] - a[size_t(k)];
+            for (int side = 0; side < 2; ++side) {
+                int i = axis * 2 + side;
+                std::array<float, 4> p{};
+                for (std::size_t k = 0; k < 4; ++k) p[k] = side == 0 ? w[k] + a[k] : w[k] - a[k];
+                Float4* g = group(i);
+                for (std::size_t k = 0; k < 4; ++k) g[k][i % 4] = p[k];
+                g[4][i % 4] = length(Vec3{p[0], p[1], p[2]});
+                g[5][i % 4] = std::abs(p[3]);
             }
         }
-        for (std::size_t i = 0; i < planes_.size(); ++i)
-            reach_[i] = length(Vec3{planes_[i][0], planes_[i][1], planes_[i][2]});
     }
 
     // The radius of a sphere around the unit cube under `model`, about its centre.
@@ -55,20 +66,30 @@ public:
     // radiusOf(model).
     bool surelyOutside(const Mat4& model, float radius) const {
         Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
+        auto reach = [&](const Float4* g) {
+            return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
+        };
+        Float4 first = reach(first_), second = reach(second_);
+        auto any = [](auto m) {
+            std::uint64_t halves[2];
+            std::memcpy(halves, &m, sizeof halves);
+            return (halves[0] | halves[1]) != 0;
+        };
+        // The room to spare is never negative: a box that reaches inside every side without it
+        // is in view, and most are.
+        if (!any((first < 0) | (second < 0))) return false;
         float far = length(centre) + radius;
-        for (std::size_t i = 0; i < planes_.size(); ++i) {
-            const auto& p = planes_[i];
-            float reach = reach_[i];
-            float at = p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3];
-            float slack = 1e-3f * (reach * far + std::abs(p[3]));
-            if (at + radius * reach + slack < 0) return true;
-        }
-        return false;
+        auto beyond = [&](const Float4* g, Float4 reached) {
+            return reached + 1e-3f * (g[4] * far + g[5]) < 0;
+        };
+        return any(beyond(first_, first) | beyond(second_, second));
     }
 
 private:
-    std::array<std::array<float, 4>, 6> planes_{};
-    std::array<float, 6> reach_{};  // length of each plane's normal
+    static constexpr int kLanes = 8;
+    Float4* group(int side) { return side < 4 ? first_ : second_; }
+    // Per side: the normal's x, y, z, the offset, the normal's length and the offset's size.
+    Float4 first_[6]{}, second_[6]{};
 };
 
 // Writes the interface items over last frame's, so their texts keep their storage.
@@ -129,58 +150,122 @@ void addOutline(UiWriter& list, const Text& text, const Outline& outline, Screen
     }
 }
 
-void addText(UiWriter& list, const Object& o, const Text& text, ScreenRect screen, float scale) {
+void addText(UiWriter& list, const Object& o, const Text& text, const Outline* outline,
+             ScreenRect screen, float scale) {
     float fontScale = o.transform().localScale().y;
     for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
         fontScale *= p->transform().localScale().y;
     float pixelSize = text.fontSize * scale * fontScale;
-    if (auto* outline = o.getComponent<Outline>(); outline && outline->enabled())
+    if (outline && outline->enabled())
         addOutline(list, text, *outline, screen, pixelSize, outline->width * scale * fontScale);
     addTextItem(list, text, screen, text.color, pixelSize);
 }
 
-void addWidgets(UiWriter& list, const Object& o, float scale, int screenHeight) {
-    auto* rect = o.getComponent<RectTransform>();
-    if (!rect) return;
-    ScreenRect screen = toScreen(rect->canvasRect(), scale, screenHeight);
-    if (auto* image = o.getComponent<Image>(); image && image->enabled() && image->color.a > 0)
-        addQuad(list, screen, image->color, image->sprite, image->picture);
-    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
-        addQuad(list, screen, slider->backColor, "round");
-        float span = slider->maxValue - slider->minValue;
-        float share = span != 0 ? (slider->value() - slider->minValue) / span : 0;
-        ScreenRect fill = screen;
-        fill.w *= std::clamp(share, 0.0f, 1.0f);
-        if (fill.w > 0) addQuad(list, fill, slider->fillColor, "round");
-    }
-    if (auto* bar = o.getComponent<Scrollbar>(); bar && bar->enabled()) {
-        ScreenRect handle = screen;
-        handle.w = screen.w * bar->size();
-        handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
-        addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
-    }
-    if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty())
-        addText(list, o, *text, screen, scale);
+// An interface object's rectangle as the walk down from its canvas finds it: the same figures
+// RectTransform::canvasRect works out from the object up, each ancestor's met once.
+struct RectFrame {
+    UiRect unscaled;
+    bool scaled = false;  // by its own scale, about its pivot
+    Vec2 pivotPoint;
+    Vec3 scale;
+    const RectFrame* outer = nullptr;  // the next one up that scales it, if any
+};
+
+Vec2 toCanvas(const RectFrame* frame, Vec2 point) {
+    for (; frame; frame = frame->outer)
+        if (frame->scaled) {
+            Vec2 p = frame->pivotPoint;
+            Vec3 s = frame->scale;
+            point = p + Vec2{(point.x - p.x) * s.x, (point.y - p.y) * s.y};
+        }
+    return point;
 }
 
-void addTree(UiWriter& list, const Object& o, float scale, int screenHeight) {
-    if (!o.activeSelf() || o.pendingRemoval()) return;
-    addWidgets(list, o, scale, screenHeight);
-    for (Object* child : o.children()) addTree(list, *child, scale, screenHeight);
+// `parent` is the frame of the object's parent when that has a rectangle.
+RectFrame frameOf(const Object& o, const RectTransform& rect, bool canvas,
+                  const RectFrame* parent) {
+    RectFrame frame;
+    if (!parent || canvas) {
+        frame.unscaled = rect.unscaledRect();
+    } else {
+        const UiRect& p = parent->unscaled;
+        Vec2 ps = p.size();
+        frame.unscaled.min =
+            p.min + Vec2{rect.anchorMin.x * ps.x, rect.anchorMin.y * ps.y} + rect.offsetMin;
+        frame.unscaled.max =
+            p.min + Vec2{rect.anchorMax.x * ps.x, rect.anchorMax.y * ps.y} + rect.offsetMax;
+        frame.outer = parent;
+    }
+    frame.scale = o.transform().localScale();
+    frame.scaled = frame.scale.x != 1 || frame.scale.y != 1;
+    if (frame.scaled) {
+        const UiRect& r = frame.unscaled;
+        frame.pivotPoint = r.min + Vec2{r.size().x * rect.pivot.x, r.size().y * rect.pivot.y};
+    }
+    return frame;
 }
+
+UiRect canvasRectOf(const RectFrame& frame) {
+    Vec2 a = toCanvas(&frame, frame.unscaled.min), b = toCanvas(&frame, frame.unscaled.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+// The widgets of `widgets[i]` and of its subtree, in painting order; `parent` is the frame of its
+// parent when that has a rectangle.
+template <class Widget>
+void addWidgets(UiWriter& list, const std::vector<Widget>& widgets, std::size_t i, float scale,
+                int screenHeight, const RectFrame* parent) {
+    const Widget& w = widgets[i];
+    const Object& o = *w.object;
+    if (!o.activeSelf() || o.pendingRemoval()) return;
+    RectFrame frame;
+    if (w.rect) {
+        frame = frameOf(o, *w.rect, w.canvas, parent);
+        ScreenRect screen = toScreen(canvasRectOf(frame), scale, screenHeight);
+        if (auto* image = w.image; image && image->enabled() && image->color.a > 0)
+            addQuad(list, screen, image->color, image->sprite, image->picture);
+        if (auto* slider = w.slider; slider && slider->enabled()) {
+            addQuad(list, screen, slider->backColor, "round");
+            float span = slider->maxValue - slider->minValue;
+            float share = span != 0 ? (slider->value() - slider->minValue) / span : 0;
+            ScreenRect fill = screen;
+            fill.w *= std::clamp(share, 0.0f, 1.0f);
+            if (fill.w > 0) addQuad(list, fill, slider->fillColor, "round");
+        }
+        if (auto* bar = w.scrollbar; bar && bar->enabled()) {
+            ScreenRect handle = screen;
+            handle.w = screen.w * bar->size();
+            handle.x = screen.x + (screen.w - handle.w) * std::clamp(bar->value, 0.0f, 1.0f);
+            addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
+        }
+        if (auto* text = w.text; text && text->enabled() && !text->text.empty())
+            addText(list, o, *text, w.outline, screen, scale);
+    }
+    for (std::size_t child = i + 1; child < w.end; child = widgets[child].end)
+        addWidgets(list, widgets, child, scale, screenHeight, w.rect ? &frame : nullptr);
+}
+
+// The camera as this frame's list sees it: its view, worked out once, and where it stands.
+struct Eye {
+    const Camera& camera;
+    const Mat4& viewProjection;
+    Vec3 position;
+    int width, height;
+
+    bool toScreen(Vec3 world, Vec2& at) const {
+        return Camera::project(viewProjection, world, width, height, at);
+    }
+};
 
 // A disc on the dome at `elevation` and `azimuth` (degrees; azimuth 0 is straight along +z),
 // placed on screen as the camera sees it; false when it is below the horizon or behind.
-bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, int width,
-                int height, ScreenRect& disc) {
+bool discOnDome(const Eye& eye, float elevation, float azimuth, float share, ScreenRect& disc) {
     if (elevation < -4) return false;
     float e = elevation * kDegToRad, a = azimuth * kDegToRad;
     Vec3 way{std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
     Vec2 at;
-    if (!cam.worldToScreen(cam.object().transform().position() + way * (cam.farPlane * 0.5f), width,
-                           height, at))
-        return false;
-    float size = share * static_cast<float>(std::min(width, height));
+    if (!eye.toScreen(eye.position + way * (eye.camera.farPlane * 0.5f), at)) return false;
+    float size = share * static_cast<float>(std::min(eye.width, eye.height));
     disc = {at.x - size / 2, at.y - size / 2, size, size};
     return true;
 }
@@ -188,20 +273,19 @@ bool discOnDome(const Camera& cam, float elevation, float azimuth, float share, 
 // The sun climbs to 17 degrees at noon and sets as dusk begins; it crosses from a little right of
 // straight ahead at dawn to a little left at dusk, so a tall narrow view still sees it. The moon
 // keeps the opposite side of the turn.
-void placeDiscs(const Camera& cam, float turn, DrawSky& sky, int width, int height) {
+void placeDiscs(const Eye& eye, float turn, DrawSky& sky) {
     auto elevationAt = [](float t) { return 20 * std::cos(t * kDegToRad) - 3; };
     auto azimuthAt = [](float t) {
         float wrapped = t > 180 ? t - 360 : t;
         return -wrapped * 0.2f;
     };
-    sky.sunShown =
-        discOnDome(cam, elevationAt(turn), azimuthAt(turn), 0.13f, width, height, sky.sunDisc);
+    sky.sunShown = discOnDome(eye, elevationAt(turn), azimuthAt(turn), 0.13f, sky.sunDisc);
     float opposite = turn >= 180 ? turn - 180 : turn + 180;
-    sky.moonShown = discOnDome(cam, elevationAt(opposite), azimuthAt(opposite), 0.08f, width,
-                               height, sky.moonDisc);
+    sky.moonShown =
+        discOnDome(eye, elevationAt(opposite), azimuthAt(opposite), 0.08f, sky.moonDisc);
 }
 
-void addSky(DrawList& list, const Sky& sky, const Camera& cam, int width, int height) {
+void addSky(DrawList& list, const Sky& sky, const Eye& eye) {
     const Light* sun = sky.sun.get();
     float turn = sky.turn();
     list.sky = sky.look(turn, sun ? sun->intensity : 1);
@@ -211,14 +295,13 @@ void addSky(DrawList& list, const Sky& sky, const Camera& cam, int width, int he
         list.sky.textureOffset = offset - std::floor(offset);
     }
     // The horizon straight ahead, far out at eye height.
-    Vec3 ahead = cam.object().transform().rotation().rotate({0, 0, 1});
+    Vec3 ahead = eye.camera.object().transform().rotation().rotate({0, 0, 1});
     Vec3 flat = normalized(Vec3{ahead.x, 0, ahead.z});
     Vec2 at;
-    Vec3 eye = cam.object().transform().position();
-    list.sky.horizonY = cam.worldToScreen(eye + flat * (cam.farPlane * 0.9f), width, height, at)
+    list.sky.horizonY = eye.toScreen(eye.position + flat * (eye.camera.farPlane * 0.9f), at)
                             ? at.y
-                            : static_cast<float>(height);
-    placeDiscs(cam, turn, list.sky, width, height);
+                            : static_cast<float>(eye.height);
+    placeDiscs(eye, turn, list.sky);
 }
 
 void addLight(DrawList& list, const Light& light) {
@@ -241,6 +324,20 @@ bool take(Component& c, T*& slot) {
 
 }  // namespace
 
+void Engine::listWidgets(const Object& o) const {
+    std::size_t at = drawnWidgets_.size();
+    DrawnWidget w{&o, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, 0};
+    Canvas* canvas = nullptr;
+    // The first of each kind, as getComponent would find them.
+    for (const auto& c : o.components())
+        take(*c, w.rect) || take(*c, w.image) || take(*c, w.slider) || take(*c, w.scrollbar) ||
+            take(*c, w.text) || take(*c, w.outline) || take(*c, canvas);
+    w.canvas = canvas != nullptr;
+    drawnWidgets_.push_back(w);
+    for (const Object* child : o.children()) listWidgets(*child);
+    drawnWidgets_[at].end = drawnWidgets_.size();
+}
+
 void Engine::listDrawn() const {
     if (drawnScene_ == scene_.get() && drawnVersion_ == scene_->version()) return;
     drawnScene_ = scene_.get();
@@ -253,23 +350,87 @@ void Engine::listDrawn() const {
             if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
         if (d.canvas || d.light || d.sky || d.mesh) drawn_.push_back(d);
     }
+    drawnWidgets_.clear();
+    drawnTrees_.clear();
+    for (const Drawn& d : drawn_)
+        if (d.canvas) {
+            drawnTrees_.emplace_back(d.canvas, drawnWidgets_.size());
+            listWidgets(*d.object);
+        }
 }
+
+namespace {
+
+// The turn and scale of a matrix: all but its translation.
+bool sameLinear(const Mat4& a, const Mat4& b) {
+    return std::memcmp(a.m.data(), b.m.data(), 3 * sizeof(a.m[0])) == 0;
+}
+
+bool finiteTranslation(const Mat4& a) {
+    // A difference with itself is zero for a finite number only, and a NaN carries through.
+    const auto& t = a.m[3];
+    return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
+}
+
+// The translation of `a * Mat4::trs(t, ...)` as the full product computes it, to the bit: each
+// row summed in the same order, the last term `a`'s translation times the 1 that ends trs's
+// last column. The other columns of the product only add `a`'s translation times the zero that
+// ends each of trs's other columns, so they stay as they were while the linear parts of both do
+// and the translation is finite.
+void moveProduct(const Mat4& a, Vec3 t, Mat4& out) {
+    auto column = [&](int k) {
+        Float4 v;
+        std::memcpy(&v, a.m[size_t(k)].data(), sizeof v);
+        return v;
+    };
+    Float4 sum = Float4{} + column(0) * t.x;
+    sum = sum + column(1) * t.y;
+    sum = sum + column(2) * t.z;
+    sum = sum + column(3) * 1.0f;
+    std::memcpy(out.m[3].data(), &sum, sizeof sum);
+}
+
+}  // namespace
 
 const Mat4& Engine::drawWorld(const Object& o) const {
     // Each object's matrix once per list: children reuse their parent's. Across lists, only what
-    // moved (itself or above it) is computed again.
+    // moved (itself or above it) is computed again, and of what only moved without turning, only
+    // the translation.
     if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
     const Object* parent = o.parent();
-    const Mat4* parentWorld = parent ? &drawWorld(*parent) : nullptr;
+    const Mat4* parentWorld = nullptr;
+    if (parent)
+        parentWorld = parent->drawStamp_ == drawStamp_ ? &parent->drawWorld_ : &drawWorld(*parent);
     unsigned long long parentVersion = parent ? parent->drawVersion_ : 0;
     const Transform& t = o.transform();
-    bool localMoved = o.drawVersion_ == 0 || o.drawLocalVersion_ != t.version();
+    bool first = o.drawVersion_ == 0;
+    bool localMoved = first || o.drawLocalVersion_ != t.version();
+    bool localTurned = first;
     if (localMoved) {
-        o.drawLocal_ = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        localTurned = localTurned || !sameLinear(local, o.drawLocal_);
+        o.drawLocal_ = local;
         o.drawLocalVersion_ = t.version();
     }
     if (localMoved || o.drawParent_ != parent || o.drawParentVersion_ != parentVersion) {
-        o.drawWorld_ = parentWorld ? *parentWorld * o.drawLocal_ : o.drawLocal_;
+        if (!parentWorld) {
+            o.drawWorld_ = o.drawLocal_;
+            if (localTurned || o.drawParent_) o.drawLinearVersion_ = ++drawVersions_;
+            o.drawParentLinearVersion_ = 0;
+        } else {
+            unsigned long long parentLinear = parent->drawLinearVersion_;
+            // Past an infinite translation the other columns are not the parent's linear part.
+            bool finite = finiteTranslation(*parentWorld);
+            bool turned = localTurned || !finite || o.drawParent_ != parent ||
+                          o.drawParentLinearVersion_ != parentLinear;
+            if (turned) {
+                o.drawWorld_ = *parentWorld * o.drawLocal_;
+                o.drawLinearVersion_ = ++drawVersions_;
+            } else {
+                moveProduct(*parentWorld, t.localPosition(), o.drawWorld_);
+            }
+            o.drawParentLinearVersion_ = finite ? parentLinear : 0;
+        }
         o.drawVersion_ = ++drawVersions_;
         o.drawParent_ = parent;
         o.drawParentVersion_ = parentVersion;
@@ -288,12 +449,27 @@ const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius)
         o.drawBoxSize_ = mesh.size;
     }
     if (reshaped || o.drawBoxVersion_ != o.drawVersion_) {
-        o.drawBox_ = world * o.drawBoxLocal_;
-        o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
+        bool finite = finiteTranslation(world);
+        if (reshaped || !finite || o.drawBoxLinearVersion_ != o.drawLinearVersion_) {
+            o.drawBox_ = world * o.drawBoxLocal_;
+            o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
+        } else {
+            moveProduct(world, mesh.center, o.drawBox_);
+        }
+        o.drawBoxLinearVersion_ = finite ? o.drawLinearVersion_ : 0;
         o.drawBoxVersion_ = o.drawVersion_;
     }
     radius = o.drawBoxRadius_;
     return o.drawBox_;
+}
+
+void Engine::buildDrawListAfresh(DrawList& list) const {
+    drawnScene_ = nullptr;
+    for (const auto& o : scene_->objects_) {
+        o->drawVersion_ = 0;
+        o->drawBoxVersion_ = 0;
+    }
+    buildDrawList(list);
 }
 
 void Engine::buildDrawList(DrawList& list) const {
@@ -347,7 +523,10 @@ void Engine::buildDrawList(DrawList& list) const {
         }
         list.boxes.push_back(box);
     }
-    if (sky && cam) addSky(list, *sky, *cam, screenWidth_, screenHeight_);
+    if (sky && cam)
+        addSky(list, *sky,
+               {*cam, list.viewProjection, cam->object().transform().position(), screenWidth_,
+                screenHeight_});
     // By sorting order, keeping scene order among equals (an insertion sort: a handful of canvases,
     // and no buffer to allocate).
     for (std::size_t i = 1; i < canvases.size(); ++i)
@@ -357,7 +536,11 @@ void Engine::buildDrawList(DrawList& list) const {
     UiWriter ui(list.ui);
     for (Canvas* canvas : canvases) {
         float scale = canvas->scaleFactor(screenWidth_, screenHeight_);
-        addTree(ui, canvas->object(), scale, screenHeight_);
+        for (const auto& [listed, start] : drawnTrees_)
+            if (listed == canvas) {
+                addWidgets(ui, drawnWidgets_, start, scale, screenHeight_, nullptr);
+                break;
+            }
     }
     ui.finish();
 }

@@ -53,9 +53,15 @@ class BoxCollider;
 class BoxMesh;
 class Camera;
 class Canvas;
+class Image;
 class Light;
+class Outline;
+class RectTransform;
 class ScrollView;
+class Scrollbar;
 class Sky;
+class Slider;
+class Text;
 
 struct GameTime {
     double deltaTime = 0;
@@ -161,6 +167,8 @@ public:
 
     // What the frame shows.
     void buildDrawList(DrawList& list) const;
+    // The same, as if no list had been built before: what every kept part must come to.
+    void buildDrawListAfresh(DrawList& list) const;
 
     // Frame pacing the game asks for; the window front end reads them.
     int targetFrameRate = -1;
@@ -272,6 +280,22 @@ private:
         Sky* sky;
         BoxMesh* mesh;
     };
+    // Each canvas's tree as the interface is painted, an object after its parent, listed with
+    // the drawn objects: what each object shows, and where its subtree ends.
+    struct DrawnWidget {
+        const Object* object;
+        RectTransform* rect;
+        Image* image;
+        Slider* slider;
+        Scrollbar* scrollbar;
+        Text* text;
+        Outline* outline;
+        bool canvas;
+        std::size_t end;
+    };
+    void listWidgets(const Object& object) const;
+    mutable std::vector<DrawnWidget> drawnWidgets_;
+    mutable std::vector<std::pair<const Canvas*, std::size_t>> drawnTrees_;  // where each starts
     void listDrawn() const;
     mutable std::vector<Drawn> drawn_;
     mutable const Scene* drawnScene_ = nullptr;

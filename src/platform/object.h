@@ -178,6 +178,10 @@ private:
     // the product is computed again.
     mutable Mat4 drawLocal_;
     mutable unsigned drawLocalVersion_ = 0;
+    // When the world matrix's turn and scale (all but its translation) last changed, and the
+    // parent's at the time: while neither changed, a move recomputes the translation alone.
+    mutable unsigned long long drawLinearVersion_ = 0;
+    mutable unsigned long long drawParentLinearVersion_ = 0;
     // A box's matrix and the radius of a sphere around it, kept like the world matrix while the
     // world matrix and the box's own centre and size stay the same; its matrix within the object
     // is kept while its centre and size do.
@@ -185,6 +189,7 @@ private:
     mutable Mat4 drawBox_;
     mutable float drawBoxRadius_ = 0;
     mutable unsigned long long drawBoxVersion_ = 0;
+    mutable unsigned long long drawBoxLinearVersion_ = 0;
     mutable Vec3 drawBoxCenter_, drawBoxSize_;
 };
 
