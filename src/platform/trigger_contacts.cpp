@@ -45,8 +45,11 @@ bool TriggerContacts::eligible(const BoxCollider& box) {
 }
 
 TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
-    for (Vec3 v : {w.aabbMin, w.aabbMax})
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
+    // What std::isfinite says, in one expression for all six.
+    auto finite = [](float v) { return std::abs(v) <= kFar; };
+    const Vec3 &lo = w.aabbMin, &hi = w.aabbMax;
+    if (!(finite(lo.x) & finite(lo.y) & finite(lo.z) & finite(hi.x) & finite(hi.y) & finite(hi.z)))
+        return {};
     constexpr float kCounted = kBandWidth * float(1 << 20);
     if (w.aabbMin.x < -kCounted || w.aabbMax.x > kCounted) return {kWide, kWide};
     // Strip 0 is centred on x = 0, where the track runs. (What std::floor gives, without the
@@ -72,6 +75,8 @@ void TriggerContacts::clear() {
     changedFlag_.clear();
     free_.clear();
     bands_.clear();
+    boundStrips();
+    sortedStands_ = false;
     moving_.spans.clear();
     settleAt_ = ~0ull;
     pairs_.clear();
@@ -112,7 +117,8 @@ void TriggerContacts::add(BoxCollider& box) {
     e = Entry{};
     e.box = &box;
     orders_[slot] = orderOf(box);
-    e.dirty = true;  // a new collider is looked at in the next step
+    sortedStands_ = false;  // the slot may stand elsewhere in creation order now
+    e.dirty = true;         // a new collider is looked at in the next step
     dirty_.push_back(slot);
     box.contactSlot_ = slot;
 }
@@ -132,6 +138,7 @@ void TriggerContacts::forget(const BoxCollider& box) {
             if (e.bands.has(band.key)) std::erase_if(band.spans, named);
     e = Entry{};
     free_.push_back(slot);
+    sortedStands_ = false;
     // What the last step told, and the colliders found below objects, may name it; both are
     // found again before they are next needed (objects and components going change the scene's
     // version).
@@ -356,7 +363,22 @@ void TriggerContacts::settleStill() {
         joiningStrips_.push_back(s.entry);
     }
     for (int key : touched_) rebuild(bandAt(key));
+    if (!touched_.empty()) boundStrips();
     rebuildMoving();
+}
+
+void TriggerContacts::boundStrips() {
+    stripsLowest_ = {kFar, kFar, kFar};
+    stripsHighest_ = {-kFar, -kFar, -kFar};
+    for (const Band& band : bands_) {
+        if (band.spans.empty()) continue;
+        stripsLowest_ = {std::min(stripsLowest_.x, band.lowest.x),
+                         std::min(stripsLowest_.y, band.lowest.y),
+                         std::min(stripsLowest_.z, band.lowest.z)};
+        stripsHighest_ = {std::max(stripsHighest_.x, band.highest.x),
+                          std::max(stripsHighest_.y, band.highest.y),
+                          std::max(stripsHighest_.z, band.highest.z)};
+    }
 }
 
 void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
@@ -413,6 +435,10 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
 void TriggerContacts::testAgainstStrips(std::uint32_t index) {
     const Entry& a = entries_[index];
     const WorldBox& w = a.world;
+    // Most of the map passes by everything that stands still.
+    if (w.aabbMax.z < stripsLowest_.z || w.aabbMin.z > stripsHighest_.z ||
+        w.aabbMax.x < stripsLowest_.x || w.aabbMin.x > stripsHighest_.x)
+        return;
     for (const Band& band : bands_) {
         if (!(band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))) continue;
         // Nothing in a strip that the box passes by (most of the map, most of the time).
@@ -435,10 +461,18 @@ void TriggerContacts::testChanged() {
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already: the found ones are sorted and merged in. (No two pairs are
     // equal, so the order is the same whichever sort does it.)
+    // While the map only moves on, the same pairs come out of the same sweep in the same
+    // order: their order from the last step stands.
     auto less = [this](Pair x, Pair y) { return before(x, y); };
-    std::sort(found_.begin(), found_.end(), less);
-    merged_.resize(next_.size() + found_.size());
-    std::merge(next_.begin(), next_.end(), found_.begin(), found_.end(), merged_.begin(), less);
+    if (!sortedStands_ || found_ != foundAsBefore_) {
+        foundAsBefore_.assign(found_.begin(), found_.end());
+        std::sort(found_.begin(), found_.end(), less);
+        foundSorted_.assign(found_.begin(), found_.end());
+        sortedStands_ = true;
+    }
+    merged_.resize(next_.size() + foundSorted_.size());
+    std::merge(next_.begin(), next_.end(), foundSorted_.begin(), foundSorted_.end(),
+               merged_.begin(), less);
     next_.swap(merged_);
 }
 

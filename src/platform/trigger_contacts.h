@@ -126,6 +126,7 @@ private:
     void rebuild(Band& band);
     void rebuildMoving();
     void settle(Band& band);
+    void boundStrips();
     void testChanged();
     void sweepMoving();
     void testAgainstStrips(std::uint32_t moving);
@@ -148,6 +149,12 @@ private:
     std::vector<std::uint32_t> joiningStrips_, joiningMoving_;
     std::vector<Pair> pairs_, next_;
     std::vector<Pair> found_, merged_;  // found in this step; kept and found together
+    // The last step's found pairs as they were found, and in creation order; the order stands
+    // until a slot changes hands.
+    std::vector<Pair> foundAsBefore_, foundSorted_;
+    bool sortedStands_ = false;
+    // Bounds of every span in the strips, worked out again whenever a strip is.
+    Vec3 stripsLowest_, stripsHighest_;
     std::vector<Pair> gone_, came_;
     std::vector<std::uint32_t> dirty_, changed_;
     mutable std::vector<const Object*> walk_;
