@@ -241,6 +241,12 @@ TEST_F(OverlapTest, AKeptWorldBoxIsTheFreshOneAfterEveryChange) {
          }},
         {"the box's object turns", [](Object&, Object&, Object& b,
                                       Engine&) { b.transform().setLocalRotation(Quat::yaw(-12)); }},
+        {"the middle turns and turns back",
+         [](Object&, Object& m, Object&, Engine&) {
+             m.transform().setLocalRotation(Quat::yaw(40));
+             m.transform().setLocalRotation({});
+             m.transform().setLocalPosition({1, 0, 4.5f});
+         }},
         {"the box grows",
          [](Object&, Object&, Object& b, Engine&) {
              b.getComponent<BoxCollider>()->setSize({3, 1, 7});

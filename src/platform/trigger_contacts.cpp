@@ -65,8 +65,10 @@ TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
 }
 
 TriggerContacts::Span TriggerContacts::spanOf(std::uint32_t index) const {
-    const WorldBox& w = entries_[index].world;
-    return {w.aabbMin.z, w.aabbMax.z, w.aabbMin.x, w.aabbMax.x, w.aabbMin.y, w.aabbMax.y, index};
+    const Entry& e = entries_[index];
+    const WorldBox& w = e.world;
+    return {w.aabbMin.z, w.aabbMax.z, w.aabbMin.x, w.aabbMax.x,
+            w.aabbMin.y, w.aabbMax.y, index,       e.trigger};
 }
 
 void TriggerContacts::clear() {
@@ -180,7 +182,10 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
     };
     // What has not moved since the last step, by the boxes it computed.
     auto lookIn = [&](const Band& band, bool strip) {
-        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) return;
+        // The moving ones keep no bounds: they change at every step, and taps are few.
+        if (band.spans.empty() ||
+            (strip && !rayMeets(band.lowest, band.highest, origin, direction)))
+            return;
         for (const Span& s : band.spans) {
             if (!rayMeets({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ}, origin, direction))
                 continue;
@@ -312,7 +317,7 @@ void TriggerContacts::rebuildMoving() {
     }
     spans.resize(kept);
     for (std::uint32_t i : joiningMoving_) spans.push_back(spanOf(i));
-    settle(moving_);
+    sortByLowestZ(spans);
 }
 
 void TriggerContacts::settle(Band& band) {
@@ -320,13 +325,20 @@ void TriggerContacts::settle(Band& band) {
     band.longestZ = 0;
     band.lowest = {kFar, kFar, kFar};
     band.highest = {-kFar, -kFar, -kFar};
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        Span s = spans[i];
+    for (const Span& s : spans) {
         band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
         band.lowest = {std::min(band.lowest.x, s.minX), std::min(band.lowest.y, s.minY),
                        std::min(band.lowest.z, s.minZ)};
         band.highest = {std::max(band.highest.x, s.maxX), std::max(band.highest.y, s.maxY),
                         std::max(band.highest.z, s.maxZ)};
+    }
+    sortByLowestZ(spans);
+}
+
+void TriggerContacts::sortByLowestZ(std::vector<Span>& spans) {
+    // Nearly in order already: an insertion sort, stable.
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        Span s = spans[i];
         std::size_t j = i;
         for (; j > 0 && spans[j - 1].minZ > s.minZ; --j) spans[j] = spans[j - 1];
         if (j != i) spans[j] = s;
@@ -381,7 +393,7 @@ void TriggerContacts::boundStrips() {
     }
 }
 
-void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
+inline void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
     bool first = before(a, b);
     std::uint32_t lo = first ? a : b, hi = first ? b : a;
     found_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
@@ -396,13 +408,15 @@ void TriggerContacts::sweepMoving() {
         const bool changed = changedFlag_[s.entry];
         for (std::size_t j = i + 1; j < spans.size() && spans[j].minZ <= s.maxZ; ++j) {
             const Span& t = spans[j];
-            if (!changed && !changedFlag_[t.entry]) continue;
-            if (t.maxX < s.minX || t.minX > s.maxX || t.maxY < s.minY || t.minY > s.maxY) continue;
+            // One branch for all that most candidates fail, which no predictor guesses well.
+            bool apart =
+                (t.maxX < s.minX) | (t.minX > s.maxX) | (t.maxY < s.minY) | (t.minY > s.maxY);
+            bool wanted = (changed | (changedFlag_[t.entry] != 0)) & (s.trigger | t.trigger);
+            if (apart | !wanted) continue;
             // Tested the same way round as ever: the changed one first, of two the lower slot.
             std::uint32_t a = s.entry, b = t.entry;
             if (changed ? changedFlag_[b] && b < a : true) std::swap(a, b);
             const Entry &x = entries_[a], &y = entries_[b];
-            if (!x.trigger && !y.trigger) continue;
             if (&x.box->object() == &y.box->object() || !overlaps(x.world, y.world)) continue;
             found(a, b);
         }
@@ -418,15 +432,14 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
                                  [](const Span& s, float z) { return s.minZ < z; });
     for (auto it = from; it != band.spans.end() && it->minZ <= box.aabbMax.z; ++it) {
         const Span& s = *it;
-        if (s.maxZ < box.aabbMin.z || s.maxX < box.aabbMin.x || s.minX > box.aabbMax.x ||
-            s.maxY < box.aabbMin.y || s.minY > box.aabbMax.y)
-            continue;
+        bool apart = (s.maxZ < box.aabbMin.z) | (s.maxX < box.aabbMin.x) |
+                     (s.minX > box.aabbMax.x) | (s.maxY < box.aabbMin.y) | (s.minY > box.aabbMax.y);
+        if (apart | !(a.trigger | s.trigger)) continue;
         // Nothing in the strips changed in this step.
         std::uint32_t other = s.entry;
         const Entry& b = entries_[other];
         // Boxes that share several strips are taken in the first of them.
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
-        if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
         found(index, other);
     }

@@ -98,6 +98,7 @@ private:
     struct Span {
         float minZ, maxZ, minX, maxX, minY, maxY;
         std::uint32_t entry;
+        bool trigger;  // the entry's, at hand where the sweeps look
     };
     struct Band {
         int key = 0;
@@ -126,6 +127,7 @@ private:
     void rebuild(Band& band);
     void rebuildMoving();
     void settle(Band& band);
+    static void sortByLowestZ(std::vector<Span>& spans);
     void boundStrips();
     void testChanged();
     void sweepMoving();
@@ -141,7 +143,8 @@ private:
     std::vector<std::uint8_t> changedFlag_;  // changed in this step
     std::vector<std::uint32_t> free_;
     std::vector<Band> bands_;  // by key; the wide strip first when there is one
-    // The colliders that moved lately, in order of their lowest z (its key means nothing).
+    // The colliders that moved lately, in order of their lowest z (its key and bounds mean
+    // nothing).
     Band moving_;
     unsigned long long steps_ = 0;
     unsigned long long settleAt_ = ~0ull;  // the step when the first moving one has stood long
