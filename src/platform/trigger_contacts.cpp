@@ -13,6 +13,11 @@ namespace {
 
 constexpr float kFar = std::numeric_limits<float>::max();
 
+// `when ? yes : no` without a branch: which way a pair turns is as good as random to a predictor.
+std::uint32_t pick(bool when, std::uint32_t yes, std::uint32_t no) {
+    return no ^ ((yes ^ no) & (0u - static_cast<std::uint32_t>(when)));
+}
+
 // Whether the ray can meet the bounds, with room to spare, so that no box rayHit() finds is
 // ever left out.
 bool rayMeets(Vec3 lowest, Vec3 highest, Vec3 origin, Vec3 direction) {
@@ -395,8 +400,9 @@ void TriggerContacts::boundStrips() {
 
 inline void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
     bool first = before(a, b);
-    std::uint32_t lo = first ? a : b, hi = first ? b : a;
-    found_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+    std::uint32_t lo = pick(first, a, b), hi = pick(first, b, a);
+    bool trigger = entries_[lo].trigger;
+    found_.push_back({pick(trigger, lo, hi), pick(trigger, hi, lo)});
 }
 
 void TriggerContacts::sweepMoving() {
@@ -414,8 +420,8 @@ void TriggerContacts::sweepMoving() {
             bool wanted = (changed | (changedFlag_[t.entry] != 0)) & (s.trigger | t.trigger);
             if (apart | !wanted) continue;
             // Tested the same way round as ever: the changed one first, of two the lower slot.
-            std::uint32_t a = s.entry, b = t.entry;
-            if (changed ? changedFlag_[b] && b < a : true) std::swap(a, b);
+            bool turn = !changed || ((changedFlag_[t.entry] != 0) & (t.entry < s.entry));
+            std::uint32_t a = pick(turn, t.entry, s.entry), b = pick(turn, s.entry, t.entry);
             const Entry &x = entries_[a], &y = entries_[b];
             if (&x.box->object() == &y.box->object() || !overlaps(x.world, y.world)) continue;
             found(a, b);
