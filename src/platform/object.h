@@ -150,6 +150,9 @@ private:
     // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
     void refreshActiveInHierarchy();
 
+    // Beside the transform: every way up to the root reads the three of them at each object.
+    long long serial_ = 0;
+    Object* parent_ = nullptr;
     ObjectList* owner_;
     Transform transform_{*this};
     bool activeSelf_ = true;
@@ -159,11 +162,9 @@ private:
     bool listed_ = false;  // on the scene's list of changed objects
     int collidersBelow_ = 0;
     unsigned attached_ = 0;  // components joined to the scene's lists so far
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-    long long serial_ = 0;
     // The world matrix as the display list last computed it, kept from list to list while this
     // transform and those above it stay as they were: `drawVersion_` is when it was computed (one
     // count for the whole engine, so a parent's matrix is never taken for another's), from the
