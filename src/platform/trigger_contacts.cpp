@@ -429,14 +429,28 @@ void TriggerContacts::sweepMoving() {
     }
 }
 
+const TriggerContacts::Span* TriggerContacts::firstReaching(const std::vector<Span>& spans,
+                                                            float z) {
+    // What std::lower_bound finds, with the halves taken without a branch.
+    const Span* base = spans.data();
+    std::size_t count = spans.size();
+    if (count == 0) return base;
+    while (count > 1) {
+        std::size_t half = count / 2;
+        base += base[half].minZ < z ? half : 0;
+        count -= half;
+    }
+    return base + (base->minZ < z);
+}
+
 void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
     const Entry& a = entries_[index];
     const WorldBox& box = a.world;
     // A little slack, so that rounding never hides a span that ends right at the box.
     float reach = box.aabbMin.z - band.longestZ - 0.01f;
-    auto from = std::lower_bound(band.spans.begin(), band.spans.end(), reach,
-                                 [](const Span& s, float z) { return s.minZ < z; });
-    for (auto it = from; it != band.spans.end() && it->minZ <= box.aabbMax.z; ++it) {
+    const Span* end = band.spans.data() + band.spans.size();
+    for (const Span* it = firstReaching(band.spans, reach); it != end && it->minZ <= box.aabbMax.z;
+         ++it) {
         const Span& s = *it;
         bool apart = (s.maxZ < box.aabbMin.z) | (s.maxX < box.aabbMin.x) |
                      (s.minX > box.aabbMax.x) | (s.maxY < box.aabbMin.y) | (s.minY > box.aabbMax.y);
@@ -469,14 +483,22 @@ void TriggerContacts::testAgainstStrips(std::uint32_t index) {
 }
 
 void TriggerContacts::testChanged() {
-    next_.clear();
-    for (Pair p : pairs_)
-        if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
+    // The pairs of colliders that both stood still stay (each written, and kept or not).
+    next_.resize(pairs_.size());
+    std::size_t kept = 0;
+    for (Pair p : pairs_) {
+        next_[kept] = p;
+        kept += (changedFlag_[p.first] | changedFlag_[p.second]) == 0;
+    }
+    next_.resize(kept);
     found_.clear();
     sweepMoving();
     for (std::uint32_t index : changed_)
         if (entries_[index].place == Place::kMoving) testAgainstStrips(index);
-    if (found_.empty()) return;
+    if (found_.empty()) {
+        mergedStands_ = false;
+        return;
+    }
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already: the found ones are sorted and merged in. (No two pairs are
     // equal, so the order is the same whichever sort does it.)
@@ -488,11 +510,17 @@ void TriggerContacts::testChanged() {
         std::sort(found_.begin(), found_.end(), less);
         foundSorted_.assign(found_.begin(), found_.end());
         sortedStands_ = true;
+    } else if (mergedStands_ && next_ == keptBefore_) {
+        // The same pairs kept and the same found: what the last step merged, and holds now.
+        next_.assign(pairs_.begin(), pairs_.end());
+        return;
     }
+    keptBefore_.assign(next_.begin(), next_.end());
     merged_.resize(next_.size() + foundSorted_.size());
     std::merge(next_.begin(), next_.end(), foundSorted_.begin(), foundSorted_.end(),
                merged_.begin(), less);
     next_.swap(merged_);
+    mergedStands_ = true;
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {

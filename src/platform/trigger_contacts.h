@@ -133,6 +133,8 @@ private:
     void sweepMoving();
     void testAgainstStrips(std::uint32_t moving);
     void testIn(const Band& band, std::uint32_t index);
+    // The first span in a strip whose lowest z is not below `z`.
+    static const Span* firstReaching(const std::vector<Span>& spans, float z);
     void found(std::uint32_t a, std::uint32_t b);
     void collectChanges();
     Span spanOf(std::uint32_t index) const;
@@ -156,6 +158,10 @@ private:
     // until a slot changes hands.
     std::vector<Pair> foundAsBefore_, foundSorted_;
     bool sortedStands_ = false;
+    // The pairs kept at the last step that merged; while they and the found ones stand, the
+    // overlaps held are that merge.
+    std::vector<Pair> keptBefore_;
+    bool mergedStands_ = false;
     // Bounds of every span in the strips, worked out again whenever a strip is.
     Vec3 stripsLowest_, stripsHighest_;
     std::vector<Pair> gone_, came_;
