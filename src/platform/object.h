@@ -150,16 +150,17 @@ private:
     // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
     void refreshActiveInHierarchy();
 
-    // Beside the transform: every way up to the root reads the three of them at each object.
+    // Beside the transform: every way up to the root reads the three of them at each object,
+    // and every pass over the frame's moments the flags.
     long long serial_ = 0;
     Object* parent_ = nullptr;
-    ObjectList* owner_;
-    Transform transform_{*this};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingRemoval_ = false;
     bool survives_ = false;
     bool listed_ = false;  // on the scene's list of changed objects
+    ObjectList* owner_;
+    Transform transform_{*this};
     int collidersBelow_ = 0;
     unsigned attached_ = 0;  // components joined to the scene's lists so far
     std::vector<Object*> children_;
