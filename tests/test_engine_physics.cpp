@@ -241,6 +241,12 @@ TEST_F(OverlapTest, AKeptWorldBoxIsTheFreshOneAfterEveryChange) {
          }},
         {"the box's object turns", [](Object&, Object&, Object& b,
                                       Engine&) { b.transform().setLocalRotation(Quat::yaw(-12)); }},
+        {"the middle turns and turns back",
+         [](Object&, Object& m, Object&, Engine&) {
+             m.transform().setLocalRotation(Quat::yaw(40));
+             m.transform().setLocalRotation({});
+             m.transform().setLocalPosition({1, 0, 4.5f});
+         }},
         {"the box grows",
          [](Object&, Object&, Object& b, Engine&) {
              b.getComponent<BoxCollider>()->setSize({3, 1, 7});
@@ -348,6 +354,51 @@ TEST_F(TriggerTest, StillBoxesThatOverlapAreToldOnce) {
     EXPECT_EQ(countOf("zone:enter"), 1);
     EXPECT_EQ(countOf("mover:enter"), 1);
     EXPECT_EQ(countOf("zone:leave"), 0);
+}
+
+// Names what its object meets, in the order it is told.
+class Meets : public ComponentOf<Meets> {
+public:
+    static constexpr std::string_view kTypeName = "Meets";
+    std::vector<std::string> names;
+    void triggerEnter(BoxCollider& other) override { names.push_back(other.object().name); }
+};
+
+// Everything rides one carrier that moves at every step, as on the map, so the same pairs come
+// out of each step in the same order. Two boxes that go are followed by two that take their
+// places in the contacts in the other order: the zone still hears of them in creation order.
+TEST_F(OverlapTest, BoxesThatComeInPlaceOfOthersAreToldInCreationOrder) {
+    Object& carrier = engine.scene().create("Carrier");
+    Object& zone = carrier.createChild("Zone");
+    auto& trigger = zone.addComponent<BoxCollider>();
+    trigger.setSize({10, 10, 10});
+    trigger.setTrigger(true);
+    auto& met = zone.addComponent<Meets>();
+    auto addBox = [&](const char* name, float z) -> Object& {
+        Object& o = carrier.createChild(name);
+        o.transform().setLocalPosition({0, 0, z});
+        o.addComponent<BoxCollider>();
+        return o;
+    };
+    auto carry = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            Vec3 at = carrier.transform().localPosition();
+            carrier.transform().setLocalPosition({at.x, at.y, at.z + 0.01f});
+            engine.frame(engine.time().fixedDeltaTime);
+        }
+    };
+    Object& first = addBox("P1", 1);
+    Object& second = addBox("P2", 2);
+    carry(3);
+    EXPECT_EQ(met.names, (std::vector<std::string>{"P1", "P2"}));
+    first.destroy();
+    second.destroy();
+    carry(1);
+    met.names.clear();
+    addBox("R1", 2);  // where P2 was, and R2 where P1 was
+    addBox("R2", 1);
+    carry(3);
+    EXPECT_EQ(met.names, (std::vector<std::string>{"R1", "R2"}));
 }
 
 // Keeps the colliders its object overlaps, as the enter and leave calls tell them.

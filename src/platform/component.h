@@ -120,16 +120,17 @@ private:
     enum : unsigned char { kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4, kIdleGui = 8 };
 
     bool enabled_ = true;
-    Object* object_ = nullptr;
-    unsigned attachOrder_ = 0;  // among its object's components in the scene, in attach order
-    const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-    std::vector<Sequence> sequences_;
+    // Beside the enabled flag: every pass over the frame's moments reads them together.
     bool awoken_ = false;
     bool started_ = false;
     bool lastActive_ = false;
     bool pendingRemoval_ = false;
     unsigned char idle_ = 0;
+    Object* object_ = nullptr;
+    unsigned attachOrder_ = 0;  // among its object's components in the scene, in attach order
+    const ComponentType* type_ = nullptr;  // recorded by addComponent<T>; copies keep it
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    std::vector<Sequence> sequences_;
 };
 
 // Gives a component its type name and template copy: `class MoveMap : public ComponentOf<MoveMap>`.

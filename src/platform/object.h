@@ -150,20 +150,22 @@ private:
     // Recomputes the cached active-in-hierarchy flag of this object and everything below it.
     void refreshActiveInHierarchy();
 
-    ObjectList* owner_;
-    Transform transform_{*this};
+    // Beside the transform: every way up to the root reads the three of them at each object,
+    // and every pass over the frame's moments the flags.
+    long long serial_ = 0;
+    Object* parent_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingRemoval_ = false;
     bool survives_ = false;
     bool listed_ = false;  // on the scene's list of changed objects
+    ObjectList* owner_;
+    Transform transform_{*this};
     int collidersBelow_ = 0;
     unsigned attached_ = 0;  // components joined to the scene's lists so far
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-    long long serial_ = 0;
     // The world matrix as the display list last computed it, kept from list to list while this
     // transform and those above it stay as they were: `drawVersion_` is when it was computed (one
     // count for the whole engine, so a parent's matrix is never taken for another's), from the

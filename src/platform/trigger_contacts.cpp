@@ -13,6 +13,11 @@ namespace {
 
 constexpr float kFar = std::numeric_limits<float>::max();
 
+// `when ? yes : no` without a branch: which way a pair turns is as good as random to a predictor.
+std::uint32_t pick(bool when, std::uint32_t yes, std::uint32_t no) {
+    return no ^ ((yes ^ no) & (0u - static_cast<std::uint32_t>(when)));
+}
+
 // Whether the ray can meet the bounds, with room to spare, so that no box rayHit() finds is
 // ever left out.
 bool rayMeets(Vec3 lowest, Vec3 highest, Vec3 origin, Vec3 direction) {
@@ -45,8 +50,11 @@ bool TriggerContacts::eligible(const BoxCollider& box) {
 }
 
 TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
-    for (Vec3 v : {w.aabbMin, w.aabbMax})
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
+    // What std::isfinite says, in one expression for all six.
+    auto finite = [](float v) { return std::abs(v) <= kFar; };
+    const Vec3 &lo = w.aabbMin, &hi = w.aabbMax;
+    if (!(finite(lo.x) & finite(lo.y) & finite(lo.z) & finite(hi.x) & finite(hi.y) & finite(hi.z)))
+        return {};
     constexpr float kCounted = kBandWidth * float(1 << 20);
     if (w.aabbMin.x < -kCounted || w.aabbMax.x > kCounted) return {kWide, kWide};
     // Strip 0 is centred on x = 0, where the track runs. (What std::floor gives, without the
@@ -62,8 +70,10 @@ TriggerContacts::Bands TriggerContacts::bandsOf(const WorldBox& w) {
 }
 
 TriggerContacts::Span TriggerContacts::spanOf(std::uint32_t index) const {
-    const WorldBox& w = entries_[index].world;
-    return {w.aabbMin.z, w.aabbMax.z, w.aabbMin.x, w.aabbMax.x, w.aabbMin.y, w.aabbMax.y, index};
+    const Entry& e = entries_[index];
+    const WorldBox& w = e.world;
+    return {w.aabbMin.z, w.aabbMax.z, w.aabbMin.x, w.aabbMax.x,
+            w.aabbMin.y, w.aabbMax.y, index,       e.trigger};
 }
 
 void TriggerContacts::clear() {
@@ -72,6 +82,8 @@ void TriggerContacts::clear() {
     changedFlag_.clear();
     free_.clear();
     bands_.clear();
+    boundStrips();
+    sortedStands_ = false;
     moving_.spans.clear();
     settleAt_ = ~0ull;
     pairs_.clear();
@@ -112,7 +124,8 @@ void TriggerContacts::add(BoxCollider& box) {
     e = Entry{};
     e.box = &box;
     orders_[slot] = orderOf(box);
-    e.dirty = true;  // a new collider is looked at in the next step
+    sortedStands_ = false;  // the slot may stand elsewhere in creation order now
+    e.dirty = true;         // a new collider is looked at in the next step
     dirty_.push_back(slot);
     box.contactSlot_ = slot;
 }
@@ -132,6 +145,7 @@ void TriggerContacts::forget(const BoxCollider& box) {
             if (e.bands.has(band.key)) std::erase_if(band.spans, named);
     e = Entry{};
     free_.push_back(slot);
+    sortedStands_ = false;
     // What the last step told, and the colliders found below objects, may name it; both are
     // found again before they are next needed (objects and components going change the scene's
     // version).
@@ -173,7 +187,10 @@ BoxCollider* TriggerContacts::firstOnRay(Vec3 origin, Vec3 direction, const Obje
     };
     // What has not moved since the last step, by the boxes it computed.
     auto lookIn = [&](const Band& band, bool strip) {
-        if (band.spans.empty() || !rayMeets(band.lowest, band.highest, origin, direction)) return;
+        // The moving ones keep no bounds: they change at every step, and taps are few.
+        if (band.spans.empty() ||
+            (strip && !rayMeets(band.lowest, band.highest, origin, direction)))
+            return;
         for (const Span& s : band.spans) {
             if (!rayMeets({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ}, origin, direction))
                 continue;
@@ -305,7 +322,7 @@ void TriggerContacts::rebuildMoving() {
     }
     spans.resize(kept);
     for (std::uint32_t i : joiningMoving_) spans.push_back(spanOf(i));
-    settle(moving_);
+    sortByLowestZ(spans);
 }
 
 void TriggerContacts::settle(Band& band) {
@@ -313,13 +330,20 @@ void TriggerContacts::settle(Band& band) {
     band.longestZ = 0;
     band.lowest = {kFar, kFar, kFar};
     band.highest = {-kFar, -kFar, -kFar};
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        Span s = spans[i];
+    for (const Span& s : spans) {
         band.longestZ = std::max(band.longestZ, s.maxZ - s.minZ);
         band.lowest = {std::min(band.lowest.x, s.minX), std::min(band.lowest.y, s.minY),
                        std::min(band.lowest.z, s.minZ)};
         band.highest = {std::max(band.highest.x, s.maxX), std::max(band.highest.y, s.maxY),
                         std::max(band.highest.z, s.maxZ)};
+    }
+    sortByLowestZ(spans);
+}
+
+void TriggerContacts::sortByLowestZ(std::vector<Span>& spans) {
+    // Nearly in order already: an insertion sort, stable.
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        Span s = spans[i];
         std::size_t j = i;
         for (; j > 0 && spans[j - 1].minZ > s.minZ; --j) spans[j] = spans[j - 1];
         if (j != i) spans[j] = s;
@@ -356,13 +380,29 @@ void TriggerContacts::settleStill() {
         joiningStrips_.push_back(s.entry);
     }
     for (int key : touched_) rebuild(bandAt(key));
+    if (!touched_.empty()) boundStrips();
     rebuildMoving();
 }
 
-void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
+void TriggerContacts::boundStrips() {
+    stripsLowest_ = {kFar, kFar, kFar};
+    stripsHighest_ = {-kFar, -kFar, -kFar};
+    for (const Band& band : bands_) {
+        if (band.spans.empty()) continue;
+        stripsLowest_ = {std::min(stripsLowest_.x, band.lowest.x),
+                         std::min(stripsLowest_.y, band.lowest.y),
+                         std::min(stripsLowest_.z, band.lowest.z)};
+        stripsHighest_ = {std::max(stripsHighest_.x, band.highest.x),
+                          std::max(stripsHighest_.y, band.highest.y),
+                          std::max(stripsHighest_.z, band.highest.z)};
+    }
+}
+
+inline void TriggerContacts::found(std::uint32_t a, std::uint32_t b) {
     bool first = before(a, b);
-    std::uint32_t lo = first ? a : b, hi = first ? b : a;
-    found_.push_back(entries_[lo].trigger ? Pair{lo, hi} : Pair{hi, lo});
+    std::uint32_t lo = pick(first, a, b), hi = pick(first, b, a);
+    bool trigger = entries_[lo].trigger;
+    found_.push_back({pick(trigger, lo, hi), pick(trigger, hi, lo)});
 }
 
 void TriggerContacts::sweepMoving() {
@@ -374,17 +414,33 @@ void TriggerContacts::sweepMoving() {
         const bool changed = changedFlag_[s.entry];
         for (std::size_t j = i + 1; j < spans.size() && spans[j].minZ <= s.maxZ; ++j) {
             const Span& t = spans[j];
-            if (!changed && !changedFlag_[t.entry]) continue;
-            if (t.maxX < s.minX || t.minX > s.maxX || t.maxY < s.minY || t.minY > s.maxY) continue;
+            // One branch for all that most candidates fail, which no predictor guesses well.
+            bool apart =
+                (t.maxX < s.minX) | (t.minX > s.maxX) | (t.maxY < s.minY) | (t.minY > s.maxY);
+            bool wanted = (changed | (changedFlag_[t.entry] != 0)) & (s.trigger | t.trigger);
+            if (apart | !wanted) continue;
             // Tested the same way round as ever: the changed one first, of two the lower slot.
-            std::uint32_t a = s.entry, b = t.entry;
-            if (changed ? changedFlag_[b] && b < a : true) std::swap(a, b);
+            bool turn = !changed || ((changedFlag_[t.entry] != 0) & (t.entry < s.entry));
+            std::uint32_t a = pick(turn, t.entry, s.entry), b = pick(turn, s.entry, t.entry);
             const Entry &x = entries_[a], &y = entries_[b];
-            if (!x.trigger && !y.trigger) continue;
             if (&x.box->object() == &y.box->object() || !overlaps(x.world, y.world)) continue;
             found(a, b);
         }
     }
+}
+
+const TriggerContacts::Span* TriggerContacts::firstReaching(const std::vector<Span>& spans,
+                                                            float z) {
+    // What std::lower_bound finds, with the halves taken without a branch.
+    const Span* base = spans.data();
+    std::size_t count = spans.size();
+    if (count == 0) return base;
+    while (count > 1) {
+        std::size_t half = count / 2;
+        base += base[half].minZ < z ? half : 0;
+        count -= half;
+    }
+    return base + (base->minZ < z);
 }
 
 void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
@@ -392,19 +448,18 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
     const WorldBox& box = a.world;
     // A little slack, so that rounding never hides a span that ends right at the box.
     float reach = box.aabbMin.z - band.longestZ - 0.01f;
-    auto from = std::lower_bound(band.spans.begin(), band.spans.end(), reach,
-                                 [](const Span& s, float z) { return s.minZ < z; });
-    for (auto it = from; it != band.spans.end() && it->minZ <= box.aabbMax.z; ++it) {
+    const Span* end = band.spans.data() + band.spans.size();
+    for (const Span* it = firstReaching(band.spans, reach); it != end && it->minZ <= box.aabbMax.z;
+         ++it) {
         const Span& s = *it;
-        if (s.maxZ < box.aabbMin.z || s.maxX < box.aabbMin.x || s.minX > box.aabbMax.x ||
-            s.maxY < box.aabbMin.y || s.minY > box.aabbMax.y)
-            continue;
+        bool apart = (s.maxZ < box.aabbMin.z) | (s.maxX < box.aabbMin.x) |
+                     (s.minX > box.aabbMax.x) | (s.maxY < box.aabbMin.y) | (s.minY > box.aabbMax.y);
+        if (apart | !(a.trigger | s.trigger)) continue;
         // Nothing in the strips changed in this step.
         std::uint32_t other = s.entry;
         const Entry& b = entries_[other];
         // Boxes that share several strips are taken in the first of them.
         if (band.key != kWide && band.key != std::max(a.bands.from, b.bands.from)) continue;
-        if (!a.trigger && !b.trigger) continue;
         if (&a.box->object() == &b.box->object() || !overlaps(box, b.world)) continue;
         found(index, other);
     }
@@ -413,6 +468,10 @@ void TriggerContacts::testIn(const Band& band, std::uint32_t index) {
 void TriggerContacts::testAgainstStrips(std::uint32_t index) {
     const Entry& a = entries_[index];
     const WorldBox& w = a.world;
+    // Most of the map passes by everything that stands still.
+    if (w.aabbMax.z < stripsLowest_.z || w.aabbMin.z > stripsHighest_.z ||
+        w.aabbMax.x < stripsLowest_.x || w.aabbMin.x > stripsHighest_.x)
+        return;
     for (const Band& band : bands_) {
         if (!(band.key == kWide || a.bands.from == kWide || a.bands.has(band.key))) continue;
         // Nothing in a strip that the box passes by (most of the map, most of the time).
@@ -424,22 +483,44 @@ void TriggerContacts::testAgainstStrips(std::uint32_t index) {
 }
 
 void TriggerContacts::testChanged() {
-    next_.clear();
-    for (Pair p : pairs_)
-        if (!changedFlag_[p.first] && !changedFlag_[p.second]) next_.push_back(p);
+    // The pairs of colliders that both stood still stay (each written, and kept or not).
+    next_.resize(pairs_.size());
+    std::size_t kept = 0;
+    for (Pair p : pairs_) {
+        next_[kept] = p;
+        kept += (changedFlag_[p.first] | changedFlag_[p.second]) == 0;
+    }
+    next_.resize(kept);
     found_.clear();
     sweepMoving();
     for (std::uint32_t index : changed_)
         if (entries_[index].place == Place::kMoving) testAgainstStrips(index);
-    if (found_.empty()) return;
+    if (found_.empty()) {
+        mergedStands_ = false;
+        return;
+    }
     // Notifications go out in creation order, whatever order the pairs were found in. The kept
     // pairs are in order already: the found ones are sorted and merged in. (No two pairs are
     // equal, so the order is the same whichever sort does it.)
+    // While the map only moves on, the same pairs come out of the same sweep in the same
+    // order: their order from the last step stands.
     auto less = [this](Pair x, Pair y) { return before(x, y); };
-    std::sort(found_.begin(), found_.end(), less);
-    merged_.resize(next_.size() + found_.size());
-    std::merge(next_.begin(), next_.end(), found_.begin(), found_.end(), merged_.begin(), less);
+    if (!sortedStands_ || found_ != foundAsBefore_) {
+        foundAsBefore_.assign(found_.begin(), found_.end());
+        std::sort(found_.begin(), found_.end(), less);
+        foundSorted_.assign(found_.begin(), found_.end());
+        sortedStands_ = true;
+    } else if (mergedStands_ && next_ == keptBefore_) {
+        // The same pairs kept and the same found: what the last step merged, and holds now.
+        next_.assign(pairs_.begin(), pairs_.end());
+        return;
+    }
+    keptBefore_.assign(next_.begin(), next_.end());
+    merged_.resize(next_.size() + foundSorted_.size());
+    std::merge(next_.begin(), next_.end(), foundSorted_.begin(), foundSorted_.end(),
+               merged_.begin(), less);
     next_.swap(merged_);
+    mergedStands_ = true;
 }
 
 bool TriggerContacts::before(Pair a, Pair b) const {

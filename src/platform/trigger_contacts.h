@@ -98,6 +98,7 @@ private:
     struct Span {
         float minZ, maxZ, minX, maxX, minY, maxY;
         std::uint32_t entry;
+        bool trigger;  // the entry's, at hand where the sweeps look
     };
     struct Band {
         int key = 0;
@@ -126,10 +127,14 @@ private:
     void rebuild(Band& band);
     void rebuildMoving();
     void settle(Band& band);
+    static void sortByLowestZ(std::vector<Span>& spans);
+    void boundStrips();
     void testChanged();
     void sweepMoving();
     void testAgainstStrips(std::uint32_t moving);
     void testIn(const Band& band, std::uint32_t index);
+    // The first span in a strip whose lowest z is not below `z`.
+    static const Span* firstReaching(const std::vector<Span>& spans, float z);
     void found(std::uint32_t a, std::uint32_t b);
     void collectChanges();
     Span spanOf(std::uint32_t index) const;
@@ -140,7 +145,8 @@ private:
     std::vector<std::uint8_t> changedFlag_;  // changed in this step
     std::vector<std::uint32_t> free_;
     std::vector<Band> bands_;  // by key; the wide strip first when there is one
-    // The colliders that moved lately, in order of their lowest z (its key means nothing).
+    // The colliders that moved lately, in order of their lowest z (its key and bounds mean
+    // nothing).
     Band moving_;
     unsigned long long steps_ = 0;
     unsigned long long settleAt_ = ~0ull;  // the step when the first moving one has stood long
@@ -148,6 +154,16 @@ private:
     std::vector<std::uint32_t> joiningStrips_, joiningMoving_;
     std::vector<Pair> pairs_, next_;
     std::vector<Pair> found_, merged_;  // found in this step; kept and found together
+    // The last step's found pairs as they were found, and in creation order; the order stands
+    // until a slot changes hands.
+    std::vector<Pair> foundAsBefore_, foundSorted_;
+    bool sortedStands_ = false;
+    // The pairs kept at the last step that merged; while they and the found ones stand, the
+    // overlaps held are that merge.
+    std::vector<Pair> keptBefore_;
+    bool mergedStands_ = false;
+    // Bounds of every span in the strips, worked out again whenever a strip is.
+    Vec3 stripsLowest_, stripsHighest_;
     std::vector<Pair> gone_, came_;
     std::vector<std::uint32_t> dirty_, changed_;
     mutable std::vector<const Object*> walk_;

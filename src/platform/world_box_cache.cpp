@@ -5,17 +5,24 @@
 
 namespace rs {
 
-bool WorldBoxCache::turnsMatch(const BoxCollider& box) const {
-    if (depth_ < 0 || !sameBits(size_, box.size())) return false;
+int WorldBoxCache::firstMoved(const BoxCollider& box, const Object*& moved) {
+    if (depth_ < 0 || !sameBits(size_, box.size())) return -1;
+    int first = depth_;
     const Object* o = &box.object();
     for (int level = 0; level < depth_; ++level, o = o->parent()) {
-        const Turn& turn = chain_[static_cast<std::size_t>(level)];
-        if (!o || o->serial() != turn.object) return false;  // a shorter way up
+        Turn& turn = chain_[static_cast<std::size_t>(level)];
+        if (!o || o->serial() != turn.object) return -1;  // a shorter way up
         const Transform& t = o->transform();
+        if (t.version() == turn.version) continue;
         if (!sameBits(turn.rotation, t.localRotation()) || !sameBits(turn.scale, t.localScale()))
-            return false;
+            return -1;
+        turn.version = t.version();
+        if (first == depth_ && !sameBits(turn.position, t.localPosition())) {
+            first = level;
+            moved = o;
+        }
     }
-    return o == nullptr;
+    return o == nullptr ? first : -1;
 }
 
 namespace {
@@ -34,6 +41,7 @@ Vec3 WorldBoxCache::carry(const Object* o, int level, Vec3 point) {
         point = placedIn(t, point);
         turn.position = t.localPosition();
         turn.point = point;
+        turn.version = t.version();
     }
     return point;
 }
@@ -54,20 +62,19 @@ void WorldBoxCache::record(const BoxCollider& box) {
 }
 
 const WorldBox& WorldBoxCache::update(const BoxCollider& box) {
-    if (turnsMatch(box)) {
+    const Object* o = nullptr;
+    if (int level = firstMoved(box, o); level >= 0) {
         // The axes, half sizes and bounds' extent stand; the centre moved. Up to the first
         // object that moved, it stands where it stood.
-        int level = 0;
         Vec3 point = box.center();
-        const Object* o = &box.object();
-        if (sameBits(center_, point)) {
-            for (; level < depth_; ++level, o = o->parent()) {
-                const Turn& turn = chain_[static_cast<std::size_t>(level)];
-                if (!sameBits(turn.position, o->transform().localPosition())) break;
-                point = turn.point;
-            }
-        } else {
+        if (!sameBits(center_, point)) {
             center_ = point;
+            level = 0;
+            o = &box.object();
+        } else if (level == depth_) {
+            return box_;
+        } else if (level > 0) {
+            point = chain_[static_cast<std::size_t>(level - 1)].point;
         }
         box_.center = carry(o, level, point);
         box_.aabbMin = box_.center - box_.extent;

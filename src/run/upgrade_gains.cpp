@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/field_printer.h"
+#include "platform/math.h"
 #include "platform/ui.h"
 #include "run/controller_platform.h"
 #include "run/move_map.h"
@@ -38,10 +39,13 @@ void UpgradeGains::update() {
     ControllerPlatform* platform = platform_.get();
     MoveMap* map = map_.get();
     if (!map) return;
-    std::string shown =
-        describe(platform ? platform->lastPay : 0, platform ? platform->lastStationPart : 0,
-                 map->time_Stop, map->brakingLevel);
-    if (shown != out->text) out->text = std::move(shown);
+    Shown from{platform ? platform->lastPay : 0, platform ? platform->lastStationPart : 0,
+               map->time_Stop, map->brakingLevel};
+    if (!sameBits(from, shownFrom_)) {
+        shownFrom_ = from;
+        shown_ = describe(from.pay, from.stationPart, from.brakingStep, from.brakingLevel);
+    }
+    if (shown_ != out->text) out->text = shown_;
 }
 
 void UpgradeGains::fields(FieldVisitor& v) {

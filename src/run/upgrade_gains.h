@@ -26,8 +26,18 @@ public:
     static std::string describe(int pay, int stationPart, float brakingStep, int brakingLevel);
 
 private:
+    // What the lines were last written from: they are written again only when one of these
+    // changes, or when something else wrote over the text.
+    struct Shown {
+        int pay = -1, stationPart = -1;
+        float brakingStep = -1;
+        int brakingLevel = -1;
+    };
+
     Ref<ControllerPlatform> platform_;  // added to the train when the run starts
     Ref<MoveMap> map_;
+    Shown shownFrom_;
+    std::string shown_;
 };
 
 }  // namespace rs
