@@ -56,10 +56,28 @@ async function frames(tab, seconds) {
     })`);
 }
 
-function report(what, f) {
-    console.log(`${what}: ${f.fps.toFixed(1)} frames/s (95% of frames within ` +
+function report(what, f, canvas) {
+    console.log(`${what}, canvas ${canvas.size} (pixel ratio ${canvas.ratio}, settled within ` +
+                `${canvas.after.toFixed(0)} s): ${f.fps.toFixed(1)} frames/s (95% of frames within ` +
                 `${f.gap95.toFixed(1)} ms of the one before), a frame's work ${f.work.toFixed(2)} ms ` +
                 `on average, ${f.work95.toFixed(2)} ms at the 95th percentile (${f.count} frames)`);
+}
+
+// Waits until the canvas's resolution has held still for 3 s (the page lowers it while frames
+// miss their time), and tells what it settled at.
+async function settled(tab) {
+    const started = Date.now();
+    let last = null, since = Date.now();
+    while (Date.now() - since < 3000 && Date.now() - started < 30000) {
+        const now = await tab.evaluate("[canvas.width, canvas.height].join('x')");
+        if (now !== last) {
+            last = now;
+            since = Date.now();
+        }
+        await sleep(250);
+    }
+    return tab.evaluate(`({size: canvas.width + "x" + canvas.height, ratio: window.railstop.pixelRatio ?? devicePixelRatio,
+                           after: ${(Date.now() - started) / 1000}})`);
 }
 
 async function shot(tab, name) {
@@ -73,20 +91,24 @@ const browser = await Browser.launch();
 try {
     const tab = await browser.open(server.url, {pixelRatio});
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const moments = "({page: railstop.firstFrameMs, navigation: railstop.firstFrameAt, " +
-                    "fetched: railstop.fetchedMs, runtime: railstop.runtimeMs})";
+    const moments = "({steps: railstop.steps || {frame: railstop.firstFrameAt}, ratio: railstop.pixelRatio})";
     const cold = await tab.evaluate(moments);
     await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
     await tab.reload();
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
     const warm = await tab.evaluate(moments);
-    for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]])
-        console.log(`first frame, ${what}: ${m.navigation.toFixed(0)} ms after the page was asked ` +
-                    `for; from the game's start: files ${m.fetched.toFixed(0)} ms, compiled and ` +
-                    `save read ${m.runtime.toFixed(0)} ms, first frame ${m.page.toFixed(0)} ms`);
+    for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]]) {
+        // The page's steps, each in ms since the page was asked for (older pages lack them).
+        const s = m.steps;
+        const order = Object.keys(s).sort((a, b) => s[a] - s[b]);
+        console.log(`first frame, ${what}: ${s.frame.toFixed(0)} ms after the page was ` +
+                    `asked for, at pixel ratio ${m.ratio ?? pixelRatio}; steps: ` +
+                    order.map((step) => `${step} ${s[step].toFixed(0)}`).join(", "));
+    }
     await sleep(2000);
     await shot(tab, "web-menu.png");
-    report("menu", await frames(tab, 5));
+    const menuCanvas = await settled(tab);
+    report("menu", await frames(tab, 5), menuCanvas);
 
     const where = (name) => tab.evaluate(`railstop.ask('where ${name}')`);
     for (const [button, scene, picture] of [["Button Depot", "Depot", "web-depot.png"],
@@ -107,7 +129,8 @@ try {
     await tab.waitFor("window.railstop.scene === 'Game'", 60, "a run");
     await sleep(4000);
     await shot(tab, "web-run.png");
-    report("run (autoplayed)", await frames(tab, 8));
+    const runCanvas = await settled(tab);
+    report("run (autoplayed)", await frames(tab, 8), runCanvas);
 } finally {
     await browser.close();
     await server.close();
