@@ -1,9 +1,10 @@
 // A timed run of the web game in headless Chromium at a phone's size (390x844 at pixel ratio 3):
 // what a phone downloads (gzipped), how soon the first frame shows (a first visit and a return
 // visit), and the frame rate and the time a frame's work takes in the menu and in a run. With
-// --shots DIR it also saves the menu, a run, the depot and the shop as the phone shows them.
+// --shots DIR it also saves the menu, a run, the depot and the shop as the phone shows them. With
+// --visits N it times only the first frames, of N first and return visits, each in a new browser.
 //
-//   node bench/web/timing.mjs build/web [--shots DIR] [--pixel-ratio N]
+//   node bench/web/timing.mjs build/web [--shots DIR] [--pixel-ratio N] [--visits N]
 import {readdirSync, readFileSync, statSync, writeFileSync, mkdirSync} from "node:fs";
 import {join, resolve} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -15,6 +16,8 @@ const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? resolve(process.argv[shotsAt + 1]) : null;
 const ratioAt = process.argv.indexOf("--pixel-ratio");
 const pixelRatio = ratioAt > 0 ? Number(process.argv[ratioAt + 1]) : 3;
+const visitsAt = process.argv.indexOf("--visits");
+const count = visitsAt > 0 ? Number(process.argv[visitsAt + 1]) : 0;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function files(dir) {
@@ -86,19 +89,44 @@ async function shot(tab, name) {
     writeFileSync(join(shots, name), await tab.screenshot(1.5));
 }
 
-const server = await serve(site);
-const browser = await Browser.launch();
-try {
-    const tab = await browser.open(server.url, {pixelRatio});
-    await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
+// A first visit in a fresh browser, then a return visit from the offline copy: the page's steps,
+// each in ms since the page was asked for (an older page has only its first frame).
+async function visits(browser, url) {
+    const tab = await browser.open(url, {pixelRatio});
     const moments = "({steps: railstop.steps || {frame: railstop.firstFrameAt}, ratio: railstop.pixelRatio})";
+    await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
     const cold = await tab.evaluate(moments);
     await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
     await tab.reload();
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const warm = await tab.evaluate(moments);
+    return {tab, cold, warm: await tab.evaluate(moments)};
+}
+const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+
+const server = await serve(site);
+if (visitsAt > 0) {
+    // Only the first frames, `count` times over, each in a new browser.
+    const seen = {cold: [], warm: []};
+    for (let i = 0; i < count; i++) {
+        const browser = await Browser.launch();
+        try {
+            const {cold, warm} = await visits(browser, server.url);
+            seen.cold.push(cold.steps.frame);
+            seen.warm.push(warm.steps.frame);
+        } finally {
+            await browser.close();
+        }
+    }
+    for (const [what, list] of [["first visit", seen.cold], ["return visit", seen.warm]])
+        console.log(`first frame, ${what}, pixel ratio ${pixelRatio}: median ${median(list).toFixed(0)} ms ` +
+                    `(${list.map((ms) => ms.toFixed(0)).join(" ")})`);
+    await server.close();
+    process.exit(0);
+}
+const browser = await Browser.launch();
+try {
+    const {tab, cold, warm} = await visits(browser, server.url);
     for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]]) {
-        // The page's steps, each in ms since the page was asked for (older pages lack them).
         const s = m.steps;
         const order = Object.keys(s).sort((a, b) => s[a] - s[b]);
         console.log(`first frame, ${what}: ${s.frame.toFixed(0)} ms after the page was ` +

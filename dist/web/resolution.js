@@ -16,7 +16,8 @@ var RailstopResolution = (function () {
     const kSlowWindows = 2;        // slow windows in a row lower a step
     const kCalmWindows = 10;       // calm windows in a row raise one
     const kLongestWait = 8 * kCalmWindows;
-    const kSooner = 0.9;           // a step down must bring the frames this much sooner
+    const kSooner = 0.95;          // a step down must bring the frames this much sooner
+    const kFewerLate = 0.67;       // or leave this share of the late frames at most
     const kKeepLowest = 30000;     // for this long after a step that did not help, none below it
     const kLowest = 1;             // fewer pixels than page pixels would blur the text
 
@@ -78,7 +79,8 @@ var RailstopResolution = (function () {
             }
             if (change) {
                 this.change = null;
-                if (change.from < this.step && mean > change.mean * kSooner) {
+                const helped = mean <= change.mean * kSooner || share <= change.share * kFewerLate;
+                if (change.from < this.step && !helped) {
                     this.step = change.from;
                     this.lowest = change.from;
                     this.lowestUntil = now + kKeepLowest;
@@ -92,14 +94,14 @@ var RailstopResolution = (function () {
             this.slow = share > kLate ? this.slow + 1 : 0;
             this.calm = share <= kOnTime ? this.calm + 1 : 0;
             if (this.slow >= kSlowWindows && this.step < this.lowest) {
-                this.take(this.step + 1, mean);
+                this.take(this.step + 1, share, mean);
             } else if (this.calm >= this.calmNeeded && this.step > 0) {
-                this.take(this.step - 1, mean);
+                this.take(this.step - 1, share, mean);
             }
         }
 
-        take(step, mean) {
-            this.change = {from: this.step, mean, settled: false};
+        take(step, share, mean) {
+            this.change = {from: this.step, share, mean, settled: false};
             this.step = step;
             this.slow = this.calm = 0;
         }

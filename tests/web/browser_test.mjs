@@ -302,6 +302,19 @@ try {
         expect(t1 > t0 + 0.1, `the first tab's game time went from ${t0} to ${t1}`);
     });
 
+    await check("the page plays from a host that sends the wasm under another type", async () => {
+        // Many a static host sends no application/wasm; the page compiles the bytes all the same.
+        const plain = await serve(site, {types: {".wasm": "application/octet-stream"}});
+        try {
+            const other = await browser.open(plain.url, {log: log("plain")});
+            await playing(other);
+            expect(await other.evaluate("window.railstop.scene") === "Menu", "not in the menu");
+            await other.close();
+        } finally {
+            await plain.close();
+        }
+    });
+
     await check("the page loads and plays offline once loaded, with a mouse", async () => {
         await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
         await server.close();
