@@ -13,15 +13,17 @@ add_executable(railstop_page ${web_sources} ${CMAKE_SOURCE_DIR}/src/app/window/w
 set_target_properties(railstop_page PROPERTIES OUTPUT_NAME railstop SUFFIX .js
                                                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 target_link_libraries(railstop_page PRIVATE railstop_app railstop_platform_sdl)
-# SDL built outside emscripten's ports asks for two of its library functions by name.
+# SDL built outside emscripten's ports asks for two of its library functions by name; the page
+# chooses the canvas's pixel ratio (pixel_ratio.js).
 target_link_options(
   railstop_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -lidbfs.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${RAILSTOP_WEB_DIST}/library-functions.json
   "SHELL:--pre-js ${RAILSTOP_WEB_DIST}/pre.js"
+  "SHELL:--js-library ${RAILSTOP_WEB_DIST}/pixel_ratio.js"
   "SHELL:--preload-file ${RAILSTOP_WEB_DATA}@/data")
 # scripts/web touches data.stamp whenever it puts the data together.
 set_property(TARGET railstop_page APPEND PROPERTY LINK_DEPENDS ${RAILSTOP_WEB_DIST}/pre.js
-                                                              ${RAILSTOP_WEB_DATA}.stamp)
+             ${RAILSTOP_WEB_DIST}/pixel_ratio.js ${RAILSTOP_WEB_DATA}.stamp)
 
 add_executable(railstop_node ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set_target_properties(railstop_node PROPERTIES OUTPUT_NAME railstop SUFFIX .js

@@ -1,9 +1,10 @@
 // A timed run of the web game in headless Chromium at a phone's size (390x844 at pixel ratio 3):
 // what a phone downloads (gzipped), how soon the first frame shows (a first visit and a return
 // visit), and the frame rate and the time a frame's work takes in the menu and in a run. With
-// --shots DIR it also saves the menu, a run, the depot and the shop as the phone shows them.
+// --shots DIR it also saves the menu, a run, the depot and the shop as the phone shows them. With
+// --visits N it times only the first frames, of N first and return visits, each in a new browser.
 //
-//   node bench/web/timing.mjs build/web [--shots DIR] [--pixel-ratio N]
+//   node bench/web/timing.mjs build/web [--shots DIR] [--pixel-ratio N] [--visits N]
 import {readdirSync, readFileSync, statSync, writeFileSync, mkdirSync} from "node:fs";
 import {join, resolve} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -15,6 +16,8 @@ const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? resolve(process.argv[shotsAt + 1]) : null;
 const ratioAt = process.argv.indexOf("--pixel-ratio");
 const pixelRatio = ratioAt > 0 ? Number(process.argv[ratioAt + 1]) : 3;
+const visitsAt = process.argv.indexOf("--visits");
+const count = visitsAt > 0 ? Number(process.argv[visitsAt + 1]) : 0;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function files(dir) {
@@ -56,10 +59,28 @@ async function frames(tab, seconds) {
     })`);
 }
 
-function report(what, f) {
-    console.log(`${what}: ${f.fps.toFixed(1)} frames/s (95% of frames within ` +
+function report(what, f, canvas) {
+    console.log(`${what}, canvas ${canvas.size} (pixel ratio ${canvas.ratio}, settled within ` +
+                `${canvas.after.toFixed(0)} s): ${f.fps.toFixed(1)} frames/s (95% of frames within ` +
                 `${f.gap95.toFixed(1)} ms of the one before), a frame's work ${f.work.toFixed(2)} ms ` +
                 `on average, ${f.work95.toFixed(2)} ms at the 95th percentile (${f.count} frames)`);
+}
+
+// Waits until the canvas's resolution has held still for 3 s (the page lowers it while frames
+// miss their time), and tells what it settled at.
+async function settled(tab) {
+    const started = Date.now();
+    let last = null, since = Date.now();
+    while (Date.now() - since < 3000 && Date.now() - started < 30000) {
+        const now = await tab.evaluate("[canvas.width, canvas.height].join('x')");
+        if (now !== last) {
+            last = now;
+            since = Date.now();
+        }
+        await sleep(250);
+    }
+    return tab.evaluate(`({size: canvas.width + "x" + canvas.height, ratio: window.railstop.pixelRatio ?? devicePixelRatio,
+                           after: ${(Date.now() - started) / 1000}})`);
 }
 
 async function shot(tab, name) {
@@ -68,25 +89,54 @@ async function shot(tab, name) {
     writeFileSync(join(shots, name), await tab.screenshot(1.5));
 }
 
-const server = await serve(site);
-const browser = await Browser.launch();
-try {
-    const tab = await browser.open(server.url, {pixelRatio});
+// A first visit in a fresh browser, then a return visit from the offline copy: the page's steps,
+// each in ms since the page was asked for (an older page has only its first frame).
+async function visits(browser, url) {
+    const tab = await browser.open(url, {pixelRatio});
+    const moments = "({steps: railstop.steps || {frame: railstop.firstFrameAt}, ratio: railstop.pixelRatio})";
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const moments = "({page: railstop.firstFrameMs, navigation: railstop.firstFrameAt, " +
-                    "fetched: railstop.fetchedMs, runtime: railstop.runtimeMs})";
     const cold = await tab.evaluate(moments);
     await tab.waitFor("navigator.serviceWorker.controller !== null", 20, "the offline copy");
     await tab.reload();
     await tab.waitFor("window.railstop && window.railstop.state === 'playing'", 60, "the first frame");
-    const warm = await tab.evaluate(moments);
-    for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]])
-        console.log(`first frame, ${what}: ${m.navigation.toFixed(0)} ms after the page was asked ` +
-                    `for; from the game's start: files ${m.fetched.toFixed(0)} ms, compiled and ` +
-                    `save read ${m.runtime.toFixed(0)} ms, first frame ${m.page.toFixed(0)} ms`);
+    return {tab, cold, warm: await tab.evaluate(moments)};
+}
+const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+
+const server = await serve(site);
+if (visitsAt > 0) {
+    // Only the first frames, `count` times over, each in a new browser.
+    const seen = {cold: [], warm: []};
+    for (let i = 0; i < count; i++) {
+        const browser = await Browser.launch();
+        try {
+            const {cold, warm} = await visits(browser, server.url);
+            seen.cold.push(cold.steps.frame);
+            seen.warm.push(warm.steps.frame);
+        } finally {
+            await browser.close();
+        }
+    }
+    for (const [what, list] of [["first visit", seen.cold], ["return visit", seen.warm]])
+        console.log(`first frame, ${what}, pixel ratio ${pixelRatio}: median ${median(list).toFixed(0)} ms ` +
+                    `(${list.map((ms) => ms.toFixed(0)).join(" ")})`);
+    await server.close();
+    process.exit(0);
+}
+const browser = await Browser.launch();
+try {
+    const {tab, cold, warm} = await visits(browser, server.url);
+    for (const [what, m] of [["first visit", cold], ["return visit (offline copy)", warm]]) {
+        const s = m.steps;
+        const order = Object.keys(s).sort((a, b) => s[a] - s[b]);
+        console.log(`first frame, ${what}: ${s.frame.toFixed(0)} ms after the page was ` +
+                    `asked for, at pixel ratio ${m.ratio ?? pixelRatio}; steps: ` +
+                    order.map((step) => `${step} ${s[step].toFixed(0)}`).join(", "));
+    }
     await sleep(2000);
     await shot(tab, "web-menu.png");
-    report("menu", await frames(tab, 5));
+    const menuCanvas = await settled(tab);
+    report("menu", await frames(tab, 5), menuCanvas);
 
     const where = (name) => tab.evaluate(`railstop.ask('where ${name}')`);
     for (const [button, scene, picture] of [["Button Depot", "Depot", "web-depot.png"],
@@ -107,7 +157,8 @@ try {
     await tab.waitFor("window.railstop.scene === 'Game'", 60, "a run");
     await sleep(4000);
     await shot(tab, "web-run.png");
-    report("run (autoplayed)", await frames(tab, 8));
+    const runCanvas = await settled(tab);
+    report("run (autoplayed)", await frames(tab, 8), runCanvas);
 } finally {
     await browser.close();
     await server.close();

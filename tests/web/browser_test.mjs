@@ -1,13 +1,16 @@
 // The web game in headless Chromium, as a player on a phone meets it: the menu drawn and fitting
-// the screen, touch on Play and on the field, progress kept across a reload and a browser
-// restart, a second tab turned away, and the game played offline once loaded.
+// the screen at any resolution the page picks, touch on Play and on the field, progress kept
+// across a reload and a browser restart, a second tab turned away, and the game played offline
+// once loaded. First, without a browser, how the page picks the resolution from the frames.
 //
 //   node tests/web/browser_test.mjs build/web [--shots DIR]
 //
 // Prints one "ok"/"not ok" line a check and "N passed, N failed" last; exits 1 on any failure.
-import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from "node:fs";
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join, resolve} from "node:path";
+import {dirname, join, resolve} from "node:path";
+import {fileURLToPath} from "node:url";
+import {createContext, runInContext} from "node:vm";
 
 import {Browser, decodePng, serve} from "./chromium.mjs";
 
@@ -60,6 +63,82 @@ async function saveShot(tab, name) {
     writeFileSync(join(shots, name), await tab.screenshot());
 }
 
+// The page's resolution follower, as the page loads it.
+const resolutionScript = join(dirname(fileURLToPath(import.meta.url)), "../../dist/web/resolution.js");
+const scope = createContext({});
+runInContext(readFileSync(resolutionScript, "utf8"), scope);
+const {Follower, steps} = scope.RailstopResolution;
+
+// Plays `seconds` of frames whose work takes `work(ratio, ms)` ms at the ratio the follower holds,
+// shown at the next of the display's 60 Hz refreshes; the ratios it held, in order, each with the
+// time it was taken.
+function play(follower, work, seconds) {
+    const refresh = 1000 / 60;
+    const held = [{at: 0, ratio: follower.ratio()}];
+    for (let now = 0; now < seconds * 1000;) {
+        const gap = Math.max(1, Math.ceil(work(follower.ratio(), now) / refresh - 1e-9)) * refresh;
+        now += gap;
+        if (follower.frame(gap, now)) held.push({at: now, ratio: follower.ratio()});
+    }
+    return held;
+}
+const ratios = (held) => held.map((h) => h.ratio);
+// Drawing costs pixels: 4 ms for each pixel per page pixel squared (36 ms at ratio 3, 16 at 2).
+const pixelBound = (ratio) => 4 * ratio * ratio;
+
+for (const [name, body] of [
+    ["the steps go from the device's own to one pixel a page pixel", () => {
+        for (const [device, want] of [[1, [1]], [0.75, [1]], [1.5, [1.5, 1]], [2, [2, 1.5, 1]],
+                                      [2.625, [2.625, 2.125, 1.625, 1]], [3, [3, 2.5, 2, 1.5, 1]]]) {
+            const got = JSON.stringify(steps(device));
+            expect(got === JSON.stringify(want), `device ${device}: ${got}`);
+        }
+    }],
+    ["a start from the last visit's ratio, or from the device's own when that is not a step", () => {
+        for (const [device, start, want] of [[3, 1.5, 1.5], [3, 1.7, 3], [3, undefined, 3], [2, 3, 2],
+                                             [2, "x", 2]]) {
+            const got = new Follower(device, start).ratio();
+            expect(got === want, `device ${device} from ${start}: ${got}`);
+        }
+    }],
+    ["frames on time keep the device's own, a pause in them is no late frame", () => {
+        // A hidden tab or a scene's loading: half a second without a frame every 3 s.
+        const held = play(new Follower(3), (r, now) => (now % 3000 < 17 ? 500 : 5), 30);
+        expect(held.length === 1, "the ratio went " + ratios(held));
+    }],
+    ["late frames lower the ratio a step at a time to where they are on time", () => {
+        const held = play(new Follower(3), pixelBound, 20);
+        // Later it looks whether 2.5 keeps up after all, and comes back.
+        expect(JSON.stringify(ratios(held).slice(0, 3)) === "[3,2.5,2]" &&
+                   held.every((h) => h.ratio >= 2) && ratios(held).at(-1) === 2,
+               "the ratio went " + ratios(held));
+        expect(held[2].at < 5000, `on time only after ${held[2].at} ms`);
+    }],
+    ["time to spare raises it back to the device's own", () => {
+        const held = play(new Follower(3, 1.5), () => 4, 30);
+        expect(JSON.stringify(ratios(held)) === "[1.5,2,2.5,3]", "the ratio went " + ratios(held));
+    }],
+    ["a raise that brings late frames is taken back, and tried again less often", () => {
+        const held = play(new Follower(3, 2), pixelBound, 120);
+        const tries = held.filter((h) => h.ratio === 2.5).map((h) => h.at);
+        expect(held.every((h) => h.ratio === 2 || h.ratio === 2.5), "the ratio went " + ratios(held));
+        expect(ratios(held).at(-1) === 2, "ended at " + ratios(held).at(-1));
+        expect(tries.length >= 2 && tries.length <= 4, "raised at " + tries);
+        const waits = tries.slice(1).map((at, i) => at - tries[i]);
+        expect(waits.every((wait, i) => i === 0 || wait > waits[i - 1]), "waits " + waits);
+    }],
+    ["a step down that brings the frames no sooner is taken back", () => {
+        // Late whatever the pixels: something else holds the frames.
+        const held = play(new Follower(3), () => 30, 60);
+        expect(ratios(held).at(-1) === 3, "the ratio went " + ratios(held));
+        expect(held.every((h) => h.ratio >= 2.5), "the ratio went " + ratios(held));
+        // It looks again now and then, not every second.
+        const dips = held.filter((h) => h.ratio < 3).length;
+        expect(dips >= 1 && dips <= 3, `${dips} steps down in a minute`);
+    }],
+])
+    await check("resolution: " + name, body);
+
 const server = await serve(site);
 const profile = mkdtempSync(join(tmpdir(), "railstop-profile-"));
 let browser = await Browser.launch(profile);
@@ -81,32 +160,48 @@ try {
         await saveShot(tab, "web-menu.png");
     });
 
-    await check("the canvas fits a 390x844 phone viewport at pixel ratio 3", async () => {
-        const fit = await tab.evaluate(`(() => {
-            const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
-            window.scrollTo(0, 500);
-            return {w: c.width, h: c.height, left: r.left, top: r.top, right: r.right,
-                    bottom: r.bottom, dpr: devicePixelRatio, scrollY: window.scrollY,
-                    page: document.documentElement.scrollHeight};
-        })()`);
-        expect(fit.dpr === 3, "pixel ratio " + fit.dpr);
-        expect(fit.w === 1170 && fit.h === 2532, `canvas ${fit.w}x${fit.h}, not 1170x2532`);
-        expect(fit.left === 0 && fit.top === 0 && fit.right === 390 && fit.bottom === 844,
-               "canvas at " + JSON.stringify(fit));
-        expect(fit.scrollY === 0 && fit.page <= 844, "the page scrolls: " + JSON.stringify(fit));
-        expect(await tab.evaluate("railstop.ask('print screen')") === "screen 1170 2532",
-               "the game does not draw at the canvas's size");
-        const play = await tab.evaluate("railstop.ask('where Button Play')");
-        expect(play && play.x > 0 && play.x < 390 && play.y > 0 && play.y < 844,
-               "Play is off the screen: " + JSON.stringify(play));
-        // Turned on its side and back: the canvas and the game follow.
-        for (const [width, height] of [[844, 390], [390, 844]]) {
-            await tab.send("Emulation.setDeviceMetricsOverride",
-                           {width, height, deviceScaleFactor: 3, mobile: true});
-            await tab.waitFor(`railstop.ask('print screen').then((s) => s === ` +
-                              `'screen ${width * 3} ${height * 3}')`, 10, `the game at ${width}x${height}`);
-        }
-    });
+    // The page may draw the canvas with fewer pixels than the phone's while frames are late: at the
+    // phone's own and at a lower one, the canvas fills the screen, the game draws all of it and a
+    // tap lands on what is drawn there.
+    for (const ratio of [3, 1.5])
+        await check(`the canvas fits a 390x844 phone viewport at pixel ratio 3, drawn at ${ratio}`, async () => {
+            await tab.evaluate(`railstop.holdPixelRatio(${ratio})`);
+            const [w, h] = [Math.floor(390 * ratio), Math.floor(844 * ratio)];
+            await tab.waitFor(`railstop.ask('print screen').then((s) => s === 'screen ${w} ${h}')`, 10,
+                              `the game drawing ${w}x${h}`);
+            const fit = await tab.evaluate(`(() => {
+                const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+                window.scrollTo(0, 500);
+                return {w: c.width, h: c.height, left: r.left, top: r.top, right: r.right,
+                        bottom: r.bottom, dpr: devicePixelRatio, scrollY: window.scrollY,
+                        page: document.documentElement.scrollHeight};
+            })()`);
+            expect(fit.dpr === 3, "pixel ratio " + fit.dpr);
+            expect(fit.w === w && fit.h === h, `canvas ${fit.w}x${fit.h}, not ${w}x${h}`);
+            expect(fit.left === 0 && fit.top === 0 && fit.right === 390 && fit.bottom === 844,
+                   "canvas at " + JSON.stringify(fit));
+            expect(fit.scrollY === 0 && fit.page <= 844, "the page scrolls: " + JSON.stringify(fit));
+            const play = await tab.evaluate("railstop.ask('where Button Play')");
+            expect(play && play.x > 0 && play.x < 390 && play.y > 0 && play.y < 844,
+                   "Play is off the screen: " + JSON.stringify(play));
+            // The settings button opens its panel and closes it again.
+            for (const open of [true, false]) {
+                const settings = await tab.evaluate("railstop.ask('where Button Setting')");
+                await tab.tap(settings.x, settings.y);
+                await tab.waitFor(`railstop.ask('print active "Panel Settings"').then((a) => ` +
+                                  `a.endsWith('${open}'))`, 10, `the settings ${open ? "open" : "closed"}`);
+                await sleep(800);  // the panel pops in and out
+            }
+            // Turned on its side and back: the canvas and the game follow.
+            for (const [width, height] of [[844, 390], [390, 844]]) {
+                await tab.send("Emulation.setDeviceMetricsOverride",
+                               {width, height, deviceScaleFactor: 3, mobile: true});
+                const size = `${Math.floor(width * ratio)} ${Math.floor(height * ratio)}`;
+                await tab.waitFor(`railstop.ask('print screen').then((s) => s === 'screen ${size}')`, 10,
+                                  `the game at ${width}x${height}`);
+            }
+        });
+    await tab.evaluate("railstop.holdPixelRatio(null)");
 
     await check("the privacy policy opens in a new tab", async () => {
         await tab.evaluate("window.opened = []; window.open = (url, target) => " +
@@ -205,6 +300,19 @@ try {
         await sleep(1000);
         const t1 = await time();
         expect(t1 > t0 + 0.1, `the first tab's game time went from ${t0} to ${t1}`);
+    });
+
+    await check("the page plays from a host that sends the wasm under another type", async () => {
+        // Many a static host sends no application/wasm; the page compiles the bytes all the same.
+        const plain = await serve(site, {types: {".wasm": "application/octet-stream"}});
+        try {
+            const other = await browser.open(plain.url, {log: log("plain")});
+            await playing(other);
+            expect(await other.evaluate("window.railstop.scene") === "Menu", "not in the menu");
+            await other.close();
+        } finally {
+            await plain.close();
+        }
     });
 
     await check("the page loads and plays offline once loaded, with a mouse", async () => {

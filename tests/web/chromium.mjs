@@ -13,8 +13,10 @@ const types = {
     ".png": "image/png",
 };
 
-// Serves `dir` on 127.0.0.1 at a free port; close() cuts the page's network.
-export async function serve(dir) {
+// Serves `dir` on 127.0.0.1 at a free port, with the content types of `types` over the usual
+// ones (by extension); close() cuts the page's network.
+export async function serve(dir, {types: overrides = {}} = {}) {
+    const typeOf = {...types, ...overrides};
     const server = createServer((request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
         let file = normalize(join(dir, path));
@@ -25,7 +27,7 @@ export async function serve(dir) {
             return;
         }
         response.writeHead(200, {
-            "Content-Type": types[extname(file)] || "application/octet-stream",
+            "Content-Type": typeOf[extname(file)] || "application/octet-stream",
             "Content-Length": statSync(file).size,
             "Cache-Control": "no-cache",
         });

@@ -80,7 +80,8 @@ class InteractiveLoop {
 public:
     // The sound device is opened, and the window's icon drawn, once the first frame is on
     // screen: the player sees the game sooner, and loops asked for in the meantime start when
-    // the sound comes.
+    // the sound comes. A browser shows a frame only when its frame function has returned, so
+    // they wait for the next frame.
     InteractiveLoop(const Options& options, GameHost& game, Window& window, WindowHost& host,
                     const WindowHooks& hooks, LateAudio* audio)
         : options_(options),
@@ -115,12 +116,13 @@ public:
             FrameInput played = autoplay_->next(engine, dt);
             input.pointer.insert(input.pointer.end(), played.pointer.begin(), played.pointer.end());
         }
-        engine.frame(dt, input);
-        host_.draw();
-        if (!started_) {
+        if (drewFirst_ && !started_) {
             finishStarting(window_, audio_, game_.log());
             started_ = true;
         }
+        engine.frame(dt, input);
+        host_.draw();
+        drewFirst_ = true;
         if (hooks_.afterFrame) hooks_.afterFrame(game_);
         if (options_.at && engine.time().time >= *options_.at) {
             if (!options_.screenshot.empty() && !window_.saveScreenshot(options_.screenshot)) {
@@ -142,7 +144,8 @@ private:
     LateAudio* audio_;
     std::optional<Autoplay> autoplay_;
     double last_;
-    bool started_ = false;  // the first frame is on screen
+    bool drewFirst_ = false;
+    bool started_ = false;  // what the first frame did not wait for is done
     int status_ = 0;
 };
 

@@ -82,6 +82,11 @@ WindowHandle createWindow(const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+    // A page draws only with WebGL: a window made without it would be made again by the renderer,
+    // and each time the canvas's drawing buffer too.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     return {SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              w, h, flags),
             &SDL_DestroyWindow};
