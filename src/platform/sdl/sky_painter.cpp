@@ -112,11 +112,13 @@ SkyPainter::Layer SkyPainter::make(std::vector<uint8_t> pixels, int width, int h
         SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
+    if (!keepPixels_) pixels = {};
     return {std::move(pixels), width, height, std::move(texture)};
 }
 
-SkyPainter::SkyPainter(SDL_Renderer* renderer)
+SkyPainter::SkyPainter(SDL_Renderer* renderer, bool keepPixels)
     : renderer_(renderer),
+      keepPixels_(keepPixels),
       streaks_(make(streakPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       stars_(make(starPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       disc_(make(discPixels(kDiscSize), kDiscSize, kDiscSize)),

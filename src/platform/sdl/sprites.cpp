@@ -182,10 +182,11 @@ size_t SpriteSet::Sprite::levelIndex(float texels) const {
 
 Texels SpriteSet::Sprite::texelsFor(float texels) const {
     size_t i = levelIndex(texels);
+    if (i >= pixels.size()) return {};
     return {sizes[i], sizes[i], pixels[i].data(), true};
 }
 
-SpriteSet::SpriteSet(SDL_Renderer* renderer) {
+SpriteSet::SpriteSet(SDL_Renderer* renderer, bool keepPixels) {
     const std::pair<std::string_view, SpriteShape> named[] = {
         {"round", SpriteShape::Round},
         {"panel", SpriteShape::Panel},
@@ -211,7 +212,7 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
             sprite.levels.push_back(std::move(texture));
             sprite.sizes.push_back(size);
-            sprite.pixels.push_back(std::move(pixels));
+            if (keepPixels) sprite.pixels.push_back(std::move(pixels));
         }
         // Without textures the sprite is simply unknown and its quads become plain fills.
         if (!sprite.levels.empty()) sprites_.emplace_back(name, std::move(sprite));

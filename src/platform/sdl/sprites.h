@@ -46,17 +46,21 @@ public:
         // Square textures, smallest first, so a small quad samples one close to its size.
         std::vector<std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>> levels;
         std::vector<int> sizes;
-        std::vector<std::vector<uint8_t>> pixels;  // each level's, for painting without SDL
+        // Each level's, for painting without SDL; empty when the set was made without copies.
+        std::vector<std::vector<uint8_t>> pixels;
 
         // The smallest level with at least `texels` across, or the largest.
         SDL_Texture* levelFor(float texels) const { return levels[levelIndex(texels)].get(); }
+        // Its pixels; none when they were not kept.
         Texels texelsFor(float texels) const;
 
     private:
         size_t levelIndex(float texels) const;
     };
 
-    explicit SpriteSet(SDL_Renderer* renderer);
+    // `keepPixels` keeps a copy of every level's pixels beside its texture, which only a frame
+    // painted in software reads; an accelerated renderer's frames need the textures alone.
+    explicit SpriteSet(SDL_Renderer* renderer, bool keepPixels = true);
     // nullptr for a name we do not draw: the quad becomes a plain fill.
     const Sprite* find(std::string_view name) const;
 
