@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -229,6 +230,36 @@ TEST_F(SpriteSetTest, AQuadSamplesTheSmallestLevelWithTexelsEnough) {
         ASSERT_EQ(SDL_QueryTexture(sprite->levelFor(c.texels), nullptr, nullptr, &w, &h), 0);
         EXPECT_EQ(w, c.size) << c.texels << " texels";
         EXPECT_EQ(h, c.size) << c.texels << " texels";
+    }
+}
+
+// The pixel copies serve painting in software alone; a set made without them still has every
+// level as a texture for the renderer.
+TEST(SpriteSetCopies, KeptOnlyWhenAskedForAndThenTheLevelsOwnPixels) {
+    rs::testing::SoftwareTarget target{16, 16};
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    for (bool keep : {true, false}) {
+        SpriteSet sprites{target.renderer(), keep};
+        for (SpriteShape shape : kAllShapes) {
+            const SpriteSet::Sprite* sprite = sprites.find(nameOf(shape));
+            ASSERT_NE(sprite, nullptr) << nameOf(shape);
+            for (int size : {16, 32, 64, 128, 256}) {
+                int w = 0, h = 0;
+                ASSERT_EQ(SDL_QueryTexture(sprite->levelFor(float(size)), nullptr, nullptr, &w, &h),
+                          0);
+                EXPECT_EQ(w, size) << nameOf(shape) << " kept " << keep;
+                rs::Texels texels = sprite->texelsFor(float(size));
+                if (!keep) {
+                    EXPECT_FALSE(texels) << nameOf(shape) << " at " << size;
+                    continue;
+                }
+                ASSERT_TRUE(texels) << nameOf(shape) << " at " << size;
+                EXPECT_EQ(texels.width, size);
+                auto drawn = spritePixels(shape, size);
+                EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), texels.rgba))
+                    << nameOf(shape) << " at " << size;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -351,6 +352,41 @@ TEST_F(TextLayoutTest, AHugeSizeIsCappedSoItsGlyphsStillFitAPage) {
     ASSERT_EQ(huge.size(), 1u);
     EXPECT_LE(huge[0].source.w, GlyphCache::kPageSize);
     EXPECT_GT(huge[0].source.w, lay("W", {0, 0, 0, 0}, TextAlign::UpperLeft, 200)[0].source.w);
+}
+
+// Only painting in software reads a copy of the atlas; without one the page's texture must hold
+// the same glyphs on the same cleared ground.
+TEST(GlyphCacheCopies, APageReadsTheSameWithOrWithoutItsCopy) {
+    testing::TtfSession ttf;
+    ASSERT_TRUE(ttf.ok()) << TTF_GetError();
+    constexpr int kPage = GlyphCache::kPageSize;
+    testing::SoftwareTarget target{kPage, kPage};
+    ASSERT_NE(target.renderer(), nullptr) << SDL_GetError();
+    Log log;
+    std::vector<SDL_Color> pages[2];
+    for (bool keep : {true, false}) {
+        auto cache = GlyphCache::load(target.renderer(), testing::interfaceFont(), log, keep);
+        ASSERT_NE(cache, nullptr);
+        std::vector<PlacedGlyph> placed;
+        cache->layout("Railstop: Новая игра 0123", {0, 0, 0, 0}, 60, TextAlign::UpperLeft, placed);
+        ASSERT_FALSE(placed.empty());
+        SDL_SetRenderDrawColor(target.renderer(), 9, 9, 9, 9);
+        SDL_RenderClear(target.renderer());
+        SDL_SetTextureBlendMode(cache->page(0), SDL_BLENDMODE_NONE);
+        ASSERT_EQ(SDL_RenderCopy(target.renderer(), cache->page(0), nullptr, nullptr), 0);
+        pages[keep] = target.read();
+        Texels copy = cache->pageTexels(0);
+        EXPECT_EQ(bool(copy), keep);
+        if (copy) {
+            EXPECT_TRUE(std::equal(copy.rgba, copy.rgba + size_t(kPage) * kPage * 4,
+                                   reinterpret_cast<const uint8_t*>(pages[keep].data())))
+                << "the copy differs from its texture";
+        }
+    }
+    auto inked = std::count_if(pages[0].begin(), pages[0].end(), [](SDL_Color c) { return c.a; });
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(0, std::memcmp(pages[0].data(), pages[1].data(), pages[0].size() * sizeof(SDL_Color)))
+        << "the page's texture depends on whether it is copied";
 }
 
 }  // namespace

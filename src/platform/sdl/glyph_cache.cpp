@@ -74,22 +74,22 @@ void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
 }
 
 std::unique_ptr<GlyphCache> GlyphCache::load(SDL_Renderer* renderer, const std::string& fontPath,
-                                             Log& log) {
+                                             Log& log, bool keepPixels) {
     if (fontPath.empty()) return nullptr;  // whoever looked for the font has said why
     std::vector<uint8_t> bytes = readFile(fontPath);
     if (bytes.empty()) {
         log.warning("cannot read the font " + fontPath + "; the game will draw no text");
         return nullptr;
     }
-    std::unique_ptr<GlyphCache> cache(new GlyphCache(renderer, std::move(bytes)));
+    std::unique_ptr<GlyphCache> cache(new GlyphCache(renderer, std::move(bytes), keepPixels));
     if (cache->face(16) && cache->addPage()) return cache;
     log.warning("cannot use the font " + fontPath + " (" + TTF_GetError() +
                 "); the game will draw no text");
     return nullptr;
 }
 
-GlyphCache::GlyphCache(SDL_Renderer* renderer, std::vector<uint8_t> fontBytes)
-    : renderer_(renderer), fontBytes_(std::move(fontBytes)) {}
+GlyphCache::GlyphCache(SDL_Renderer* renderer, std::vector<uint8_t> fontBytes, bool keepPixels)
+    : renderer_(renderer), keepPixels_(keepPixels), fontBytes_(std::move(fontBytes)) {}
 
 const GlyphCache::Face* GlyphCache::face(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kLargestPixelSize);
@@ -122,8 +122,19 @@ bool GlyphCache::addPage() {
     page.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize));
     if (!page.texture) return false;
-    page.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
-    SDL_UpdateTexture(page.texture.get(), nullptr, page.pixels.data(), kPageSize * 4);
+    if (keepPixels_) {
+        page.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
+        SDL_UpdateTexture(page.texture.get(), nullptr, page.pixels.data(), kPageSize * 4);
+    } else {
+        // Cleared a band at a time, so that no page-sized buffer is ever held for it.
+        constexpr int kBand = 64;
+        upload_.assign(size_t(kPageSize) * kBand * 4, 0);
+        for (int y = 0; y < kPageSize; y += kBand) {
+            SDL_Rect band{0, y, kPageSize, std::min(kBand, kPageSize - y)};
+            SDL_UpdateTexture(page.texture.get(), &band, upload_.data(), kPageSize * 4);
+        }
+        upload_ = {};
+    }
     SDL_SetTextureBlendMode(page.texture.get(), SDL_BLENDMODE_BLEND);
     // Glyphs are blitted at their own size on whole pixels, so nearest sampling keeps them crisp.
     SDL_SetTextureScaleMode(page.texture.get(), SDL_ScaleModeNearest);
@@ -190,7 +201,7 @@ Glyph GlyphCache::renderGlyph(const Face& face, char32_t c) {
     SDL_UnlockSurface(surface.get());
     SDL_UpdateTexture(page(int(pages_.size()) - 1), &where, upload_.data(), where.w * 4);
     std::vector<uint8_t>& kept = pages_.back().pixels;
-    for (int y = 0; y < where.h; ++y)
+    for (int y = 0; y < where.h && !kept.empty(); ++y)
         std::copy_n(upload_.begin() + std::ptrdiff_t(y) * where.w * 4, where.w * 4,
                     kept.begin() + (std::ptrdiff_t(where.y + y) * kPageSize + where.x) * 4);
 

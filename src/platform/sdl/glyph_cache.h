@@ -48,9 +48,10 @@ public:
     static constexpr int kPageSize = 1024;
 
     // Loads the font file at `fontPath`; nullptr when the path is "" or (after a warning) the file
-    // cannot be used, and then the game simply draws no text.
+    // cannot be used, and then the game simply draws no text. `keepPixels` keeps a copy of each
+    // page beside its texture, which only a frame painted in software reads.
     static std::unique_ptr<GlyphCache> load(SDL_Renderer* renderer, const std::string& fontPath,
-                                            Log& log);
+                                            Log& log, bool keepPixels = true);
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
@@ -59,6 +60,7 @@ public:
     const Glyph& glyph(const Face& face, char32_t c);
     int kerning(const Face& face, char32_t left, char32_t right);
     SDL_Texture* page(int index) const { return pages_[size_t(index)].texture.get(); }
+    // The page's pixels; none when they are not kept.
     Texels pageTexels(int index) const {
         return {kPageSize, kPageSize, pages_[size_t(index)].pixels.data(), false};
     }
@@ -72,7 +74,7 @@ private:
     struct Page {
         std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture{nullptr,
                                                                             &SDL_DestroyTexture};
-        std::vector<uint8_t> pixels;  // the texture's, for painting without SDL
+        std::vector<uint8_t> pixels;  // the texture's, for painting without SDL, when kept
         int penX = 0, penY = 0, rowHeight = 0;
     };
     struct Line {
@@ -80,7 +82,7 @@ private:
         int width;
     };
 
-    GlyphCache(SDL_Renderer* renderer, std::vector<uint8_t> fontBytes);
+    GlyphCache(SDL_Renderer* renderer, std::vector<uint8_t> fontBytes, bool keepPixels);
     Glyph renderGlyph(const Face& face, char32_t c);
     bool reserve(int w, int h, SDL_Rect& where);
     bool addPage();
@@ -89,6 +91,7 @@ private:
     int measure(const Face& face, size_t begin, size_t end);
 
     SDL_Renderer* renderer_;
+    bool keepPixels_;
     std::vector<uint8_t> fontBytes_;  // fonts read from here, so it outlives them
     std::unordered_map<int, Face> faces_;
     std::unordered_map<uint64_t, Glyph> glyphs_;

@@ -591,10 +591,11 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::string& fontPath
       softwareRenderer_(isSoftware(renderer)),
       paintsRows_(painting == FramePainting::Automatic && softwareRenderer_),
       canvasFormat_(canvasFormatFor(renderer)),
-      sprites_(renderer),
+      // Only frames painted in rows read the textures' pixels: elsewhere no copy is kept.
+      sprites_(renderer, paintsRows_),
       pictures_(renderer),
-      sky_(renderer),
-      glyphs_(GlyphCache::load(renderer, fontPath, log)),
+      sky_(renderer, paintsRows_),
+      glyphs_(GlyphCache::load(renderer, fontPath, log, paintsRows_)),
       ui_(renderer) {}
 
 void FrameRenderer::draw(const DrawList& list, int width, int height) {

@@ -46,15 +46,17 @@ std::vector<uint8_t> SkyPainter::streakPixels(int width, int height) {
         float cx = pattern.next() * float(width), cy = pattern.next() * float(height) * 0.75f;
         float halfLength = (0.12f + 0.2f * pattern.next()) * float(width);
         float halfThick = (0.02f + 0.03f * pattern.next()) * float(height);
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) {
+            float dy = (float(y) - cy) / halfThick;
+            if (dy * dy >= 1) continue;  // a row the wisp does not reach
             for (int x = 0; x < width; ++x) {
                 // Measured across the seam too, so the texture tiles without a cut.
                 float dx = std::fabs(float(x) - cx);
                 dx = std::min(dx, float(width) - dx) / halfLength;
-                float dy = (float(y) - cy) / halfThick;
                 float d = dx * dx + dy * dy;
                 if (d < 1) put(px, width, x, y, 0.55f * (1 - d) * (1 - d));
             }
+        }
     }
     return px;
 }
@@ -112,11 +114,13 @@ SkyPainter::Layer SkyPainter::make(std::vector<uint8_t> pixels, int width, int h
         SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     }
+    if (!keepPixels_) pixels = {};
     return {std::move(pixels), width, height, std::move(texture)};
 }
 
-SkyPainter::SkyPainter(SDL_Renderer* renderer)
+SkyPainter::SkyPainter(SDL_Renderer* renderer, bool keepPixels)
     : renderer_(renderer),
+      keepPixels_(keepPixels),
       streaks_(make(streakPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       stars_(make(starPixels(kTextureWidth, kTextureHeight), kTextureWidth, kTextureHeight)),
       disc_(make(discPixels(kDiscSize), kDiscSize, kDiscSize)),

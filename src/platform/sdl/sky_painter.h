@@ -16,7 +16,8 @@ namespace rs {
 
 class SkyPainter {
 public:
-    explicit SkyPainter(SDL_Renderer* renderer);
+    // `keepPixels` keeps the textures' pixels beside them, which only painting into a canvas reads.
+    explicit SkyPainter(SDL_Renderer* renderer, bool keepPixels = true);
     // Paints into `canvas` instead of through the renderer, until told otherwise (nullptr).
     void paintInto(SpanCanvas* canvas) { canvas_ = canvas; }
     // Draws over the whole target; `width` x `height` pixels, the list laid out for `scaleX`,
@@ -34,7 +35,7 @@ public:
 
 private:
     using Texture = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
-    // A texture with its pixels kept, so either way of painting can use it.
+    // A texture with its pixels, when kept, so either way of painting can use it.
     struct Layer {
         std::vector<uint8_t> pixels;
         int width, height;
@@ -49,6 +50,7 @@ private:
     void copy(const Layer& layer, const SDL_FRect& where, SDL_Color tint, CanvasBlend blend);
 
     SDL_Renderer* renderer_;
+    bool keepPixels_;
     SpanCanvas* canvas_ = nullptr;
     Layer streaks_, stars_, disc_, glow_;
     std::vector<SDL_Vertex> vertices_;

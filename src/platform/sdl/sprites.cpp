@@ -174,18 +174,44 @@ std::vector<uint8_t> spritePixels(SpriteShape shape, int size) {
     return rgba;
 }
 
-size_t SpriteSet::Sprite::levelIndex(float texels) const {
-    for (size_t i = 0; i < sizes.size(); ++i)
-        if (float(sizes[i]) >= texels) return i;
-    return sizes.size() - 1;
+SpriteSet::Sprite::Sprite(SpriteShape drawn, SDL_Renderer* renderer, bool keepPixels)
+    : shape(drawn), fit(fitOf(drawn)), renderer_(renderer), keepPixels_(keepPixels) {
+    for (int size : kLevelSizes)
+        levels_.push_back({size, {nullptr, &SDL_DestroyTexture}, false, {}});
+}
+
+size_t SpriteSet::Sprite::levelIndex(float texels) {
+    for (size_t i = 0; i < kLevelSizes.size(); ++i)
+        if (float(kLevelSizes[i]) >= texels) return i;
+    return kLevelSizes.size() - 1;
+}
+
+const std::vector<uint8_t>& SpriteSet::Sprite::pixelsOf(Level& level) const {
+    if (level.pixels.empty()) level.pixels = spritePixels(shape, level.size);
+    return level.pixels;
+}
+
+SDL_Texture* SpriteSet::Sprite::levelFor(float texels) const {
+    Level& level = levels_[levelIndex(texels)];
+    if (level.uploaded) return level.texture.get();
+    level.uploaded = true;
+    level.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STATIC, level.size, level.size));
+    if (!level.texture) return nullptr;
+    SDL_UpdateTexture(level.texture.get(), nullptr, pixelsOf(level).data(), level.size * 4);
+    SDL_SetTextureBlendMode(level.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(level.texture.get(), SDL_ScaleModeLinear);
+    if (!keepPixels_) level.pixels = {};
+    return level.texture.get();
 }
 
 Texels SpriteSet::Sprite::texelsFor(float texels) const {
-    size_t i = levelIndex(texels);
-    return {sizes[i], sizes[i], pixels[i].data(), true};
+    if (!keepPixels_) return {};
+    Level& level = levels_[levelIndex(texels)];
+    return {level.size, level.size, pixelsOf(level).data(), true};
 }
 
-SpriteSet::SpriteSet(SDL_Renderer* renderer) {
+SpriteSet::SpriteSet(SDL_Renderer* renderer, bool keepPixels) {
     const std::pair<std::string_view, SpriteShape> named[] = {
         {"round", SpriteShape::Round},
         {"panel", SpriteShape::Panel},
@@ -197,25 +223,8 @@ SpriteSet::SpriteSet(SDL_Renderer* renderer) {
         {"video", SpriteShape::Video},
         {"question", SpriteShape::Question},
         {"ring", SpriteShape::Ring}};
-    for (auto [name, shape] : named) {
-        Sprite sprite{shape, fitOf(shape), {}, {}, {}};
-        for (int size : kLevelSizes) {
-            std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture(
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size,
-                                  size),
-                &SDL_DestroyTexture);
-            if (!texture) break;
-            auto pixels = spritePixels(shape, size);
-            SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), size * 4);
-            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-            sprite.levels.push_back(std::move(texture));
-            sprite.sizes.push_back(size);
-            sprite.pixels.push_back(std::move(pixels));
-        }
-        // Without textures the sprite is simply unknown and its quads become plain fills.
-        if (!sprite.levels.empty()) sprites_.emplace_back(name, std::move(sprite));
-    }
+    for (auto [name, shape] : named)
+        sprites_.emplace_back(name, Sprite(shape, renderer, keepPixels));
 }
 
 const SpriteSet::Sprite* SpriteSet::find(std::string_view name) const {

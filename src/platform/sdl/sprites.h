@@ -38,25 +38,43 @@ std::vector<uint8_t> spritePixels(SpriteShape shape, int size);
 constexpr float kSliceShare = 60.0f / 128.0f;
 constexpr float kCornerShare = 56.0f / 128.0f;
 
+// Each level is drawn when a quad first samples it, so that the window's first frame waits only
+// for the sizes it shows.
 class SpriteSet {
 public:
-    struct Sprite {
+    class Sprite {
+    public:
+        Sprite(SpriteShape drawn, SDL_Renderer* renderer, bool keepPixels);
+
         SpriteShape shape;
         SpriteFit fit;
-        // Square textures, smallest first, so a small quad samples one close to its size.
-        std::vector<std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>> levels;
-        std::vector<int> sizes;
-        std::vector<std::vector<uint8_t>> pixels;  // each level's, for painting without SDL
 
-        // The smallest level with at least `texels` across, or the largest.
-        SDL_Texture* levelFor(float texels) const { return levels[levelIndex(texels)].get(); }
+        // The smallest level with at least `texels` across, or the largest; nullptr when its
+        // texture cannot be made, and then the quad is a plain fill.
+        SDL_Texture* levelFor(float texels) const;
+        // Its pixels; none when they are not kept.
         Texels texelsFor(float texels) const;
 
     private:
-        size_t levelIndex(float texels) const;
+        using Texture = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
+        // Square, smallest first, so a small quad samples one close to its size.
+        struct Level {
+            int size;
+            Texture texture{nullptr, &SDL_DestroyTexture};
+            bool uploaded = false;        // or tried to be, so a failure is not retried each frame
+            std::vector<uint8_t> pixels;  // for painting without SDL, when kept
+        };
+        static size_t levelIndex(float texels);
+        const std::vector<uint8_t>& pixelsOf(Level& level) const;
+
+        SDL_Renderer* renderer_;
+        bool keepPixels_;
+        mutable std::vector<Level> levels_;  // drawn on first use
     };
 
-    explicit SpriteSet(SDL_Renderer* renderer);
+    // `keepPixels` keeps a copy of every level's pixels beside its texture, which only a frame
+    // painted in software reads; an accelerated renderer's frames need the textures alone.
+    explicit SpriteSet(SDL_Renderer* renderer, bool keepPixels = true);
     // nullptr for a name we do not draw: the quad becomes a plain fill.
     const Sprite* find(std::string_view name) const;
 
