@@ -472,7 +472,10 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     buildDrawList(list);
 }
 
-void Engine::buildDrawList(DrawList& list) const {
+// Everything a list calls is worked into it in one piece: a run has hundreds of boxes, each
+// passing through the matrices' bookkeeping and the view's test, and calls between them would
+// cost as much as the work, the view's sides read back each time.
+[[gnu::flatten]] void Engine::buildDrawList(DrawList& list) const {
     ++drawStamp_;
     list.boxes.clear();
     list.lights.clear();
