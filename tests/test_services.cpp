@@ -801,6 +801,9 @@ TEST_F(ServicesTest, AFileThatCannotBeWrittenIsSaidOnceAndAgainWhenItRecovers) {
     games.attach(engine);
     games.signIn(nullptr);
     wait(1);
+    // The sign-in's own write of the profile runs in the background after the writer's gap: let
+    // it land now, not between a case's removal of the file and the directory put in its place.
+    games.flushProfile();
     const Case cases[] = {
         {"analytics", events, [&](int) { analytics.customEvent("EVENT"); },
          "Cannot write analytics to " + events + ": ",
