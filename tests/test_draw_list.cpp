@@ -80,6 +80,52 @@ INSTANTIATE_TEST_SUITE_P(Places, DrawListPlaceTest, ::testing::ValuesIn(kPlaces)
 
 // An outlined text on a 1080x1920 canvas over the default 540x960 screen (half a pixel a unit),
 // scaled by its parent as a popping panel would be.
+// The display list lays the interface out walking down from each canvas, while taps find their
+// targets by RectTransform::canvasRect from the object up: a quad must be drawn where its object
+// takes taps, through anchors, offsets, pivots and scales nested inside one another.
+class DrawListLayoutTest : public ::testing::Test, public EngineFixture {};
+
+TEST_F(DrawListLayoutTest, EveryQuadIsDrawnWhereItsObjectTakesTaps) {
+    std::vector<Object*> drawn;
+    loadScene("Nested", [&](Engine&, Scene& scene) {
+        Object& root = scene.create("Canvas");
+        root.addComponent<Canvas>();
+        root.addComponent<RectTransform>();
+        Object* parent = &root;
+        const struct {
+            Vec2 anchor, position, size, pivot;
+            float scale;
+        } levels[] = {{{0.5f, 0.5f}, {0, 0}, {900, 1400}, {0.5f, 0.5f}, 0.8f},
+                      {{0, 1}, {40, -60}, {700, 900}, {0, 1}, 1},
+                      {{1, 0}, {-25, 30}, {500, 300}, {0.3f, 0.7f}, 0.45f},
+                      {{0.5f, 0.5f}, {13, 7}, {200, 120}, {1, 0}, 1.7f}};
+        for (const auto& level : levels) {
+            Object& o = parent->createChild("Level");
+            auto& rect = o.addComponent<RectTransform>();
+            rect.place(level.anchor, level.position, level.size);
+            rect.pivot = level.pivot;
+            o.transform().setLocalScale({level.scale, level.scale, 1});
+            o.addComponent<Image>().color = {0.2f, 0.4f, 0.6f, 1};
+            drawn.push_back(&o);
+            parent = &o;
+        }
+    });
+    DrawList list;
+    engine.buildDrawList(list);
+    ASSERT_EQ(list.ui.size(), drawn.size());
+    float scale = engine.scene().find("Canvas")->getComponent<Canvas>()->scaleFactor(
+        engine.screenWidth(), engine.screenHeight());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        UiRect r = drawn[i]->getComponent<RectTransform>()->canvasRect();
+        const ScreenRect& quad = list.ui[i].quad.rect;
+        EXPECT_EQ(quad.x, r.min.x * scale);
+        EXPECT_EQ(quad.y, float(engine.screenHeight()) - r.max.y * scale);
+        EXPECT_EQ(quad.w, r.size().x * scale);
+        EXPECT_EQ(quad.h, r.size().y * scale);
+    }
+}
+
 struct RimCase {
     const char* what;
     float textAlpha, rimAlpha, rimWidth, parentScale;

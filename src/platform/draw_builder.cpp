@@ -161,8 +161,8 @@ void addText(UiWriter& list, const Object& o, const Text& text, const Outline* o
     addTextItem(list, text, screen, text.color, pixelSize);
 }
 
-// An interface object's rectangle as the walk down from its canvas finds it: the same figures
-// RectTransform::canvasRect works out from the object up, each ancestor's met once.
+// An interface object's rectangle as the walk down from its canvas finds it: RectTransform's own
+// steps, which canvasRect takes from the object up, here taken once for each ancestor.
 struct RectFrame {
     UiRect unscaled;
     bool scaled = false;  // by its own scale, about its pivot
@@ -173,11 +173,8 @@ struct RectFrame {
 
 Vec2 toCanvas(const RectFrame* frame, Vec2 point) {
     for (; frame; frame = frame->outer)
-        if (frame->scaled) {
-            Vec2 p = frame->pivotPoint;
-            Vec3 s = frame->scale;
-            point = p + Vec2{(point.x - p.x) * s.x, (point.y - p.y) * s.y};
-        }
+        if (frame->scaled)
+            point = RectTransform::scaledAbout(point, frame->pivotPoint, frame->scale);
     return point;
 }
 
@@ -188,20 +185,12 @@ RectFrame frameOf(const Object& o, const RectTransform& rect, bool canvas,
     if (!parent || canvas) {
         frame.unscaled = rect.unscaledRect();
     } else {
-        const UiRect& p = parent->unscaled;
-        Vec2 ps = p.size();
-        frame.unscaled.min =
-            p.min + Vec2{rect.anchorMin.x * ps.x, rect.anchorMin.y * ps.y} + rect.offsetMin;
-        frame.unscaled.max =
-            p.min + Vec2{rect.anchorMax.x * ps.x, rect.anchorMax.y * ps.y} + rect.offsetMax;
+        frame.unscaled = rect.anchoredIn(parent->unscaled);
         frame.outer = parent;
     }
     frame.scale = o.transform().localScale();
     frame.scaled = frame.scale.x != 1 || frame.scale.y != 1;
-    if (frame.scaled) {
-        const UiRect& r = frame.unscaled;
-        frame.pivotPoint = r.min + Vec2{r.size().x * rect.pivot.x, r.size().y * rect.pivot.y};
-    }
+    if (frame.scaled) frame.pivotPoint = rect.pivotPointIn(frame.unscaled);
     return frame;
 }
 

@@ -74,7 +74,10 @@ UiRect RectTransform::unscaledRect() const {
     if (!parent || object().getComponent<Canvas>()) {
         return {{0, 0}, screenSizeInCanvasUnits(*this)};
     }
-    UiRect p = parent->unscaledRect();
+    return anchoredIn(parent->unscaledRect());
+}
+
+UiRect RectTransform::anchoredIn(const UiRect& p) const {
     Vec2 ps = p.size();
     UiRect out;
     out.min = p.min + Vec2{anchorMin.x * ps.x, anchorMin.y * ps.y} + offsetMin;
@@ -82,17 +85,22 @@ UiRect RectTransform::unscaledRect() const {
     return out;
 }
 
+Vec2 RectTransform::pivotPointIn(const UiRect& r) const {
+    return r.min + Vec2{r.size().x * pivot.x, r.size().y * pivot.y};
+}
+
+Vec2 RectTransform::scaledAbout(Vec2 point, Vec2 pivotPoint, Vec3 scale) {
+    return pivotPoint +
+           Vec2{(point.x - pivotPoint.x) * scale.x, (point.y - pivotPoint.y) * scale.y};
+}
+
 // A point of this rectangle's unscaled frame, scaled about each pivot up to the canvas: a
 // scaled panel shrinks with everything on it.
 Vec2 RectTransform::mapToCanvas(Vec2 point) const {
     Vec3 scale = object().transform().localScale();
     Vec2 mapped = point;
-    if (scale.x != 1 || scale.y != 1) {
-        UiRect r = unscaledRect();
-        Vec2 pivotPoint = r.min + Vec2{r.size().x * pivot.x, r.size().y * pivot.y};
-        mapped = pivotPoint +
-                 Vec2{(point.x - pivotPoint.x) * scale.x, (point.y - pivotPoint.y) * scale.y};
-    }
+    if (scale.x != 1 || scale.y != 1)
+        mapped = scaledAbout(point, pivotPointIn(unscaledRect()), scale);
     RectTransform* parent = parentRect();
     if (!parent || object().getComponent<Canvas>()) return mapped;
     return parent->mapToCanvas(mapped);

@@ -62,6 +62,11 @@ public:
     void fields(FieldVisitor& v) override;
 
     UiRect unscaledRect() const;
+    // The rectangle this one's anchors and offsets make inside its parent's unscaled `parent`.
+    UiRect anchoredIn(const UiRect& parent) const;
+    // Its pivot's point in its unscaled rectangle `unscaled`: what its own scale is about.
+    Vec2 pivotPointIn(const UiRect& unscaled) const;
+    static Vec2 scaledAbout(Vec2 point, Vec2 pivotPoint, Vec3 scale);
 
 private:
     Vec2 mapToCanvas(Vec2 point) const;
