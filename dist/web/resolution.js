@@ -19,6 +19,7 @@ var RailstopResolution = (function () {
     const kSooner = 0.95;          // a step down must bring the frames this much sooner
     const kFewerLate = 0.67;       // or leave this share of the late frames at most
     const kKeepLowest = 30000;     // for this long after a step that did not help, none below it
+    const kLongestKeep = 8 * kKeepLowest;  // each further one that did not help doubles it to this
     const kLowest = 1;             // fewer pixels than page pixels would blur the text
 
     // The ratios, from the device's own down to one pixel a page pixel in halves.
@@ -39,6 +40,7 @@ var RailstopResolution = (function () {
             this.calmNeeded = kCalmWindows;
             this.lowest = this.steps.length - 1;
             this.lowestUntil = 0;
+            this.keepLowest = kKeepLowest;
             this.change = null;  // the last step taken and how the frames went before it
             this.slow = this.calm = 0;
             this.restart(0);
@@ -83,7 +85,10 @@ var RailstopResolution = (function () {
                 if (change.from < this.step && !helped) {
                     this.step = change.from;
                     this.lowest = change.from;
-                    this.lowestUntil = now + kKeepLowest;
+                    // A display that shows 30 frames a second at most looks late at any
+                    // resolution: it is tried lower less and less often, not every half minute.
+                    this.lowestUntil = now + this.keepLowest;
+                    this.keepLowest = Math.min(this.keepLowest * 2, kLongestKeep);
                 } else if (change.from > this.step && share > kLate) {
                     // Raised too soon: back, and a longer wait before the next try.
                     this.step = change.from;

@@ -136,6 +136,15 @@ for (const [name, body] of [
         const dips = held.filter((h) => h.ratio < 3).length;
         expect(dips >= 1 && dips <= 3, `${dips} steps down in a minute`);
     }],
+    ["a display held to 30 frames a second is tried lower less and less often", () => {
+        const held = play(new Follower(3), () => 30, 900);
+        const dips = held.filter((h) => h.ratio < 3).map((h) => h.at);
+        expect(ratios(held).at(-1) === 3, "the ratio went " + ratios(held));
+        expect(dips.length >= 3 && dips.length <= 6, `stepped down at ${dips}`);
+        const waits = dips.slice(1).map((at, i) => at - dips[i]);
+        expect(waits.every((wait, i) => i === 0 || wait >= waits[i - 1]) && waits[1] > waits[0],
+               "waits " + waits);
+    }],
 ])
     await check("resolution: " + name, body);
 
