@@ -89,6 +89,24 @@ TEST(SpanCanvas, AShadedTriangleBlendsItsCornersColours) {
     }
 }
 
+// A lantern-lit face seen edge on is a sliver a ten-thousandth of a pixel wide whose colour
+// changes by millions a pixel across it: what it paints stays within its corners' colours.
+TEST(SpanCanvas, AShadedSliverPaintsOnlyColoursBetweenItsCorners) {
+    Canvas c;
+    const CanvasPoint sliver[] = {{10.99995f, 0}, {10.99995f, kSize}, {11.00005f, kSize / 2}};
+    const Rgba8 colors[] = {{0, 0, 0, 255}, {0, 0, 0, 255}, {255, 0, 255, 255}};
+    c.canvas.shadedTriangle(sliver, colors);
+    int painted = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            Rgba8 got = c.canvas.at(x, y);
+            ASSERT_EQ(got.g, 0) << x << "," << y;
+            ASSERT_EQ(got.r, got.b) << x << "," << y;
+            painted += got.r > 0;
+        }
+    EXPECT_GT(painted, 0) << "the sliver covers pixels whose corner it straddles";
+}
+
 // A 2x2 picture: red, green / blue, white half transparent.
 const uint8_t kTexels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
 

@@ -28,8 +28,12 @@ uint32_t divideLanes(uint32_t x) {
     return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-// As std::lround, without the library call it costs on every row.
+// As std::lround, without the library call it costs on every row. A face seen edge on steps its
+// colour by millions a pixel across the one pixel it covers: such figures are held to where an int
+// takes them (converting one past it is undefined, and traps in WebAssembly).
 int nearestInt(float v) {
+    constexpr float kLargest = 1 << 30;
+    v = std::clamp(v, -kLargest, kLargest);
     return int(v + (v < 0 ? -0.5f : 0.5f));
 }
 
