@@ -143,11 +143,11 @@ protected:
         Extent e;
         auto* mesh = part.getComponent<BoxMesh>();
         for (int corner = 0; corner < 8; ++corner) {
-            Vec3 local{(corner & 1 ? 0.5f : -0.5f) * mesh->size.x,
-                       (corner & 2 ? 0.5f : -0.5f) * mesh->size.y,
-                       (corner & 4 ? 0.5f : -0.5f) * mesh->size.z};
+            Vec3 local{(corner & 1 ? 0.5f : -0.5f) * mesh->size().x,
+                       (corner & 2 ? 0.5f : -0.5f) * mesh->size().y,
+                       (corner & 4 ? 0.5f : -0.5f) * mesh->size().z};
             include(e, root.transform().inverseTransformPoint(
-                           part.transform().transformPoint(mesh->center + local)));
+                           part.transform().transformPoint(mesh->center() + local)));
         }
         return e;
     }
@@ -165,7 +165,7 @@ protected:
         std::multiset<std::tuple<float, float, float>> out;
         for (Object* part : root.children())
             if (auto* mesh = part->getComponent<BoxMesh>())
-                out.insert({mesh->color.r, mesh->color.g, mesh->color.b});
+                out.insert({mesh->color().r, mesh->color().g, mesh->color().b});
         return out;
     }
 };

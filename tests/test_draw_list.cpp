@@ -61,7 +61,7 @@ TEST_P(DrawListPlaceTest, OnlyBoxesThatCanShowAreListed) {
         holder.transform().setLocalPosition({0, 0, 1});
         Object& box = holder.createChild("Box");
         box.transform().setLocalPosition(c.at - Vec3{0, 0, 1});
-        box.addComponent<BoxMesh>().size = c.size;
+        box.addComponent<BoxMesh>().setSize(c.size);
     });
     DrawList list;
     engine.buildDrawList(list);
@@ -232,11 +232,11 @@ TEST(DrawListKeptMatricesTest, AKeptMatrixIsTheFreshOneAfterEveryKindOfChange) {
          }},
         {"the mesh's size changes",
          [&](Scene& s) {
-             find(s, "Box").getComponent<BoxMesh>()->size = {1, 3, 1};
+             find(s, "Box").getComponent<BoxMesh>()->setSize({1, 3, 1});
          }},
         {"the mesh's centre changes",
          [&](Scene& s) {
-             find(s, "Box").getComponent<BoxMesh>()->center = {0, 0.5f, 0};
+             find(s, "Box").getComponent<BoxMesh>()->setCenter({0, 0.5f, 0});
          }},
         {"the box changes parents, keeping its local place",
          [&](Scene& s) { find(s, "Box").setParent(&find(s, "Other"), false); }},
@@ -257,7 +257,7 @@ TEST(DrawListKeptMatricesTest, AKeptMatrixIsTheFreshOneAfterEveryKindOfChange) {
         Object& middle = top.createChild("Middle");
         middle.transform().setLocalPosition({0.5f, 0, 0});
         middle.addComponent<BoxMesh>();
-        middle.createChild("Box").addComponent<BoxMesh>().size = {0.5f, 0.5f, 0.5f};
+        middle.createChild("Box").addComponent<BoxMesh>().setSize({0.5f, 0.5f, 0.5f});
         Object& other = scene.create("Other");
         other.transform().setLocalPosition({-1, 0, 11});
         other.addComponent<BoxMesh>();
@@ -274,7 +274,7 @@ TEST(DrawListKeptMatricesTest, AKeptMatrixIsTheFreshOneAfterEveryKindOfChange) {
             auto* mesh = o->getComponent<BoxMesh>();
             if (mesh && o->activeInHierarchy() && !o->pendingRemoval())
                 expected.push_back(o->transform().localToWorld() *
-                                   Mat4::trs(mesh->center, {}, mesh->size));
+                                   Mat4::trs(mesh->center(), {}, mesh->size()));
         }
         ASSERT_EQ(list.boxes.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
@@ -332,14 +332,14 @@ void buildLine(Engine&, Scene& scene) {
     Object& block = map.createChild("Block");
     block.transform().setLocalPosition({1, 0, 2});
     block.transform().setLocalRotation(Quat::yaw(15));
-    block.addComponent<BoxMesh>().size = {2, 1, 1};
+    block.addComponent<BoxMesh>().setSize({2, 1, 1});
     Object& post = block.createChild("Post");
     post.transform().setLocalPosition({0, 1, 0});
     post.transform().setLocalScale({0.2f, 2, 0.2f});
     post.addComponent<BoxMesh>();
     Object& lantern = map.createChild("Lantern");
     lantern.transform().setLocalPosition({-1.5f, 1, 4});
-    lantern.addComponent<BoxMesh>().size = {0.3f, 0.3f, 0.3f};
+    lantern.addComponent<BoxMesh>().setSize({0.3f, 0.3f, 0.3f});
     lantern.addComponent<Light>().intensity = 0.5f;
     Object& canvas = scene.create("Canvas");
     canvas.addComponent<Canvas>();
@@ -385,6 +385,16 @@ const ListChange kListChanges[] = {
      }},
     {"a block's mesh is switched off",
      [](Engine& e) { named(e, "Block").getComponent<BoxMesh>()->setEnabled(false); }},
+    {"the map turns while a block's mesh is switched off",
+     [](Engine& e) {
+         auto& mesh = *named(e, "Block").getComponent<BoxMesh>();
+         DrawList scratch;
+         mesh.setEnabled(false);
+         e.buildDrawList(scratch);
+         named(e, "Map").transform().rotateY(10);
+         e.buildDrawList(scratch);
+         mesh.setEnabled(true);
+     }},
     {"a block goes", [](Engine& e) { named(e, "Block").destroy(); }},
     {"a block is added to the map",
      [](Engine& e) {
@@ -395,9 +405,9 @@ const ListChange kListChanges[] = {
     {"a block is reshaped and recoloured",
      [](Engine& e) {
          auto& mesh = *named(e, "Block").getComponent<BoxMesh>();
-         mesh.size = {1, 2, 1};
-         mesh.center = {0, 0.5f, 0};
-         mesh.color = {1, 0, 0, 1};
+         mesh.setSize({1, 2, 1});
+         mesh.setCenter({0, 0.5f, 0});
+         mesh.setColor({1, 0, 0, 1});
      }},
     {"the lantern comes on brighter and warmer",
      [](Engine& e) {
@@ -453,6 +463,14 @@ const ListChange kListChanges[] = {
              shed.addComponent<BoxMesh>();
          });
          e.loadSceneNow("Depot");
+     }},
+    // The third in a row is made where the first was, and built the same way it comes to the
+    // same count of changes.
+    {"the same scene comes twice more",
+     [](Engine& e) {
+         e.loadSceneNow("Line");
+         e.frame(1.0 / 60);
+         e.loadSceneNow("Line");
      }},
 };
 

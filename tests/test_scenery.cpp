@@ -384,7 +384,7 @@ TEST(SceneryDrawTest, TheCheckMarkersAndTheZoneLineGlowAtEveryHour) {
     auto drawnGlowing = [](const DrawList& list, const Object& o) {
         const BoxMesh& mesh = *o.getComponent<BoxMesh>();
         int n = 0;
-        for (const DrawBox& box : list.boxes) n += box.glow >= 1 && box.glowColor == mesh.color;
+        for (const DrawBox& box : list.boxes) n += box.glow >= 1 && box.glowColor == mesh.color();
         return n;
     };
     struct Hour {
@@ -400,7 +400,7 @@ TEST(SceneryDrawTest, TheCheckMarkersAndTheZoneLineGlowAtEveryHour) {
         ASSERT_EQ(markers.size(), 2u);
         for (Object* marker : markers) {
             ASSERT_TRUE(marker->activeInHierarchy());
-            EXPECT_EQ(marker->getComponent<BoxMesh>()->glow, 1);
+            EXPECT_EQ(marker->getComponent<BoxMesh>()->glow(), 1);
             Vec2 at;
             ASSERT_TRUE(game.engine.camera()->worldToScreen(
                 marker->transform().position(), list.screenWidth, list.screenHeight, at));
@@ -415,7 +415,7 @@ TEST(SceneryDrawTest, TheCheckMarkersAndTheZoneLineGlowAtEveryHour) {
         EXPECT_EQ(drawnGlowing(list, *markers.front()), 2);
         auto lines = game.named("Stop Marking");
         ASSERT_FALSE(lines.empty());
-        for (Object* line : lines) EXPECT_EQ(line->getComponent<BoxMesh>()->glow, 1);
+        for (Object* line : lines) EXPECT_EQ(line->getComponent<BoxMesh>()->glow(), 1);
     }
 }
 

@@ -352,7 +352,7 @@ protected:
         Object& o = engine.scene().create(name);
         o.tag = tag;
         o.transform().setLocalPosition(at);
-        o.addComponent<BoxMesh>().size = size;
+        o.addComponent<BoxMesh>().setSize(size);
         o.addComponent<BoxCollider>().setSize(size);
         return o;
     }
@@ -361,7 +361,7 @@ protected:
         Object& o = engine.scene().create("Blocked Spot");
         o.tag = "Map";
         o.transform().setLocalPosition(at);
-        o.addComponent<BoxMesh>().size = {2, 1, 2};
+        o.addComponent<BoxMesh>().setSize({2, 1, 2});
         auto& collider = o.addComponent<BoxCollider>();
         collider.setSize({2, 1, 2});
         collider.setTrigger(true);
@@ -478,9 +478,9 @@ protected:
     static Bounds boundsOf(const Object& o, const BoxMesh& mesh) {
         Bounds b{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
         for (int corner = 0; corner < 8; ++corner) {
-            Vec3 local = mesh.center + Vec3{(corner & 1 ? 0.5f : -0.5f) * mesh.size.x,
-                                            (corner & 2 ? 0.5f : -0.5f) * mesh.size.y,
-                                            (corner & 4 ? 0.5f : -0.5f) * mesh.size.z};
+            Vec3 local = mesh.center() + Vec3{(corner & 1 ? 0.5f : -0.5f) * mesh.size().x,
+                                              (corner & 2 ? 0.5f : -0.5f) * mesh.size().y,
+                                              (corner & 4 ? 0.5f : -0.5f) * mesh.size().z};
             Vec3 p = o.transform().transformPoint(local);
             b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
             b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};

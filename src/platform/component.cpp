@@ -14,7 +14,12 @@ Engine& Component::engine() const {
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    reportAppearanceChange();
     if (is<BoxCollider>()) reportPlacementChange();
+}
+
+void Component::reportAppearanceChange() const {
+    if (object_) object_->owner().appearanceChanged();
 }
 
 void Component::reportPlacementChange() const {

@@ -108,6 +108,9 @@ protected:
     // Tells the scene that this component's object may have moved a collider (a collider's size,
     // say): the trigger contacts look at it in their next step.
     void reportPlacementChange() const;
+    // Tells the scene that this component looks different (a box's size or colour, say): the
+    // display list reads it again.
+    void reportAppearanceChange() const;
 
 private:
     friend class Object;

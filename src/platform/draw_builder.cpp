@@ -52,20 +52,10 @@ public:
         }
     }
 
-    // The radius of a sphere around the unit cube under `model`, about its centre.
-    static float radiusOf(const Mat4& model) {
-        float radius = 0;
-        for (int c = 0; c < 3; ++c)
-            radius +=
-                length(Vec3{model.m[size_t(c)][0], model.m[size_t(c)][1], model.m[size_t(c)][2]});
-        return radius * 0.5f;
-    }
-
-    // True only when every corner of the unit cube under `model` is clearly outside one side,
-    // with room to spare for rounding: the window would skip such a box anyway. `radius` is
-    // radiusOf(model).
-    bool surelyOutside(const Mat4& model, float radius) const {
-        Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
+    // True only when every corner of a box is clearly outside one side, with room to spare for
+    // rounding: the window would skip such a box anyway. The box lies within `radius` of its
+    // `centre`.
+    bool surelyOutside(Vec3 centre, float radius) const {
         auto reach = [&](const Float4* g) {
             return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
         };
@@ -83,6 +73,29 @@ public:
             return reached + 1e-3f * (g[4] * far + g[5]) < 0;
         };
         return any(beyond(first_, first) | beyond(second_, second));
+    }
+
+    // For each of `count` boxes (a multiple of four) given by their centres and radii, whether
+    // it reaches outside a side: those, and only those, surelyOutside needs to look at again.
+    // Four boxes at a time, each figure as surelyOutside computes it.
+    void markMaybeOutside(const float* x, const float* y, const float* z, const float* radius,
+                          std::int32_t* maybeOutside, std::size_t count) const {
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+        std::array<std::array<float, 5>, 6> sides{};
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t k = 0; k < 5; ++k) sides[i][k] = (i < 4 ? first_ : second_)[k][i % 4];
+        auto load = [](const float* from) {
+            Float4 v;
+            std::memcpy(&v, from, sizeof v);
+            return v;
+        };
+        for (std::size_t at = 0; at < count; at += 4) {
+            Float4 cx = load(x + at), cy = load(y + at), cz = load(z + at), r = load(radius + at);
+            Int4 outside{};
+            for (const auto& g : sides)
+                outside |= g[0] * cx + g[1] * cy + g[2] * cz + g[3] + r * g[4] < 0;
+            std::memcpy(maybeOutside + at, &outside, sizeof outside);
+        }
     }
 
 private:
@@ -328,17 +341,21 @@ void Engine::listWidgets(const Object& o) const {
 }
 
 void Engine::listDrawn() const {
-    if (drawnScene_ == scene_.get() && drawnVersion_ == scene_->version()) return;
+    bool sameScene = drawnScene_ == scene_.get();
+    if (sameScene && drawnVersion_ == scene_->version()) return;
     drawnScene_ = scene_.get();
     drawnVersion_ = scene_->version();
     drawn_.clear();
+    startDrawNodes(sameScene);
     for (auto& o : scene_->objects_) {
         // The first of each kind, as getComponent would find them, in one pass.
         Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
         for (const auto& c : o->components())
             if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
-        if (d.canvas || d.light || d.sky || d.mesh) drawn_.push_back(d);
+        if (d.canvas || d.light || d.sky) drawn_.push_back(d);
+        if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
     }
+    finishDrawNodes();
     drawnWidgets_.clear();
     drawnTrees_.clear();
     for (const Drawn& d : drawn_)
@@ -348,116 +365,8 @@ void Engine::listDrawn() const {
         }
 }
 
-namespace {
-
-// The turn and scale of a matrix: all but its translation.
-bool sameLinear(const Mat4& a, const Mat4& b) {
-    return std::memcmp(a.m.data(), b.m.data(), 3 * sizeof(a.m[0])) == 0;
-}
-
-bool finiteTranslation(const Mat4& a) {
-    // A difference with itself is zero for a finite number only, and a NaN carries through.
-    const auto& t = a.m[3];
-    return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
-}
-
-// The translation of `a * Mat4::trs(t, ...)` as the full product computes it, to the bit: each
-// row summed in the same order, the last term `a`'s translation times the 1 that ends trs's
-// last column. The other columns of the product only add `a`'s translation times the zero that
-// ends each of trs's other columns, so they stay as they were while the linear parts of both do
-// and the translation is finite.
-void moveProduct(const Mat4& a, Vec3 t, Mat4& out) {
-    auto column = [&](int k) {
-        Float4 v;
-        std::memcpy(&v, a.m[size_t(k)].data(), sizeof v);
-        return v;
-    };
-    Float4 sum = Float4{} + column(0) * t.x;
-    sum = sum + column(1) * t.y;
-    sum = sum + column(2) * t.z;
-    sum = sum + column(3) * 1.0f;
-    std::memcpy(out.m[3].data(), &sum, sizeof sum);
-}
-
-}  // namespace
-
-const Mat4& Engine::drawWorld(const Object& o) const {
-    // Each object's matrix once per list: children reuse their parent's. Across lists, only what
-    // moved (itself or above it) is computed again, and of what only moved without turning, only
-    // the translation.
-    if (o.drawStamp_ == drawStamp_) return o.drawWorld_;
-    const Object* parent = o.parent();
-    const Mat4* parentWorld = nullptr;
-    if (parent)
-        parentWorld = parent->drawStamp_ == drawStamp_ ? &parent->drawWorld_ : &drawWorld(*parent);
-    unsigned long long parentVersion = parent ? parent->drawVersion_ : 0;
-    const Transform& t = o.transform();
-    bool first = o.drawVersion_ == 0;
-    bool localMoved = first || o.drawLocalVersion_ != t.version();
-    bool localTurned = first;
-    if (localMoved) {
-        Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-        localTurned = localTurned || !sameLinear(local, o.drawLocal_);
-        o.drawLocal_ = local;
-        o.drawLocalVersion_ = t.version();
-    }
-    if (localMoved || o.drawParent_ != parent || o.drawParentVersion_ != parentVersion) {
-        if (!parentWorld) {
-            o.drawWorld_ = o.drawLocal_;
-            if (localTurned || o.drawParent_) o.drawLinearVersion_ = ++drawVersions_;
-            o.drawParentLinearVersion_ = 0;
-        } else {
-            unsigned long long parentLinear = parent->drawLinearVersion_;
-            // Past an infinite translation the other columns are not the parent's linear part.
-            bool finite = finiteTranslation(*parentWorld);
-            bool turned = localTurned || !finite || o.drawParent_ != parent ||
-                          o.drawParentLinearVersion_ != parentLinear;
-            if (turned) {
-                o.drawWorld_ = *parentWorld * o.drawLocal_;
-                o.drawLinearVersion_ = ++drawVersions_;
-            } else {
-                moveProduct(*parentWorld, t.localPosition(), o.drawWorld_);
-            }
-            o.drawParentLinearVersion_ = finite ? parentLinear : 0;
-        }
-        o.drawVersion_ = ++drawVersions_;
-        o.drawParent_ = parent;
-        o.drawParentVersion_ = parentVersion;
-    }
-    o.drawStamp_ = drawStamp_;
-    return o.drawWorld_;
-}
-
-const Mat4& Engine::drawBox(const Object& o, const BoxMesh& mesh, float& radius) const {
-    const Mat4& world = drawWorld(o);
-    bool reshaped = o.drawBoxVersion_ == 0 || !sameBits(o.drawBoxCenter_, mesh.center) ||
-                    !sameBits(o.drawBoxSize_, mesh.size);
-    if (reshaped) {
-        o.drawBoxLocal_ = Mat4::trs(mesh.center, {}, mesh.size);
-        o.drawBoxCenter_ = mesh.center;
-        o.drawBoxSize_ = mesh.size;
-    }
-    if (reshaped || o.drawBoxVersion_ != o.drawVersion_) {
-        bool finite = finiteTranslation(world);
-        if (reshaped || !finite || o.drawBoxLinearVersion_ != o.drawLinearVersion_) {
-            o.drawBox_ = world * o.drawBoxLocal_;
-            o.drawBoxRadius_ = ViewVolume::radiusOf(o.drawBox_);
-        } else {
-            moveProduct(world, mesh.center, o.drawBox_);
-        }
-        o.drawBoxLinearVersion_ = finite ? o.drawLinearVersion_ : 0;
-        o.drawBoxVersion_ = o.drawVersion_;
-    }
-    radius = o.drawBoxRadius_;
-    return o.drawBox_;
-}
-
 void Engine::buildDrawListAfresh(DrawList& list) const {
-    drawnScene_ = nullptr;
-    for (const auto& o : scene_->objects_) {
-        o->drawVersion_ = 0;
-        o->drawBoxVersion_ = 0;
-    }
+    drawnScene_ = nullptr;  // nothing kept is taken
     buildDrawList(list);
 }
 
@@ -465,7 +374,6 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
 // passing through the matrices' bookkeeping and the view's test, and calls between them would
 // cost as much as the work, the view's sides read back each time.
 [[gnu::flatten]] void Engine::buildDrawList(DrawList& list) const {
-    ++drawStamp_;
     list.boxes.clear();
     list.lights.clear();
     list.sky = {};
@@ -483,6 +391,31 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     const Sky* sky = nullptr;
     bool sunFound = false;
     listDrawn();
+    updateDrawNodes();
+    updateDrawnBoxes();
+    view.markMaybeOutside(drawnCentres_.x.data(), drawnCentres_.y.data(), drawnCentres_.z.data(),
+                          drawnCentres_.radius.data(), drawnCentres_.maybeOutside.data(),
+                          drawnCentres_.maybeOutside.size());
+    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
+        const DrawnBox& drawn = drawnBoxes_[i];
+        if (!drawn.shown) continue;
+        if (drawnCentres_.maybeOutside[i] &&
+            view.surelyOutside({drawnCentres_.x[i], drawnCentres_.y[i], drawnCentres_.z[i]},
+                               drawn.radius))
+            continue;
+        Mat4 model = drawnBoxesKept_[i].model;
+        model.m[3] = drawn.translation;
+        float glow = drawn.glow;
+        Color glowColor = drawn.color;
+        // A lamp glows with the light it carries, fully from intensity 1 up.
+        if (const Light* light = drawn.light; light && light->enabled() &&
+                                              light->kind == Light::Kind::Point &&
+                                              light->intensity > 0) {
+            glow = std::min(1.0f, light->intensity);
+            glowColor = light->color;
+        }
+        list.boxes.emplace_back(model, drawn.color, glow, glowColor);
+    }
     for (const Drawn& parts : drawn_) {
         const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
@@ -499,21 +432,6 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
         }
         if (!sky)
             if (Sky* found = parts.sky; found && found->enabled()) sky = found;
-        BoxMesh* mesh = parts.mesh;
-        if (!mesh || !mesh->enabled()) continue;
-        float radius = 0;
-        const Mat4& model = drawBox(*o, *mesh, radius);
-        if (view.surelyOutside(model, radius)) continue;
-        DrawBox box{model, mesh->color};
-        box.glow = mesh->glow;
-        box.glowColor = mesh->color;
-        // A lamp glows with the light it carries, fully from intensity 1 up.
-        if (light && light->enabled() && light->kind == Light::Kind::Point &&
-            light->intensity > 0) {
-            box.glow = std::min(1.0f, light->intensity);
-            box.glowColor = light->color;
-        }
-        list.boxes.push_back(box);
     }
     if (sky && cam)
         addSky(list, *sky,

@@ -477,7 +477,9 @@ void Engine::carryOutSceneLoad(const std::string& name) {
     for (auto& o : scene_->objects_) o->destroy();
     scene_->sweep();
     scene_ = std::move(next);
-    live_ = LiveLists{};  // a new scene may reuse the old one's address
+    // A new scene may reuse the old one's address, and come to the same version as it builds.
+    live_ = LiveLists{};
+    drawnScene_ = nullptr;
     camera_.reset();
     tweens_.clear();
     pressed_.reset();

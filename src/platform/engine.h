@@ -25,6 +25,8 @@
 //      opened or written, folding back a journal that has grown long).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -221,10 +223,6 @@ private:
     void awakeTree(Object& root);
     void awakeIfActive(Component& component);
     void activeChanged(Object& root);
-    // An object's world matrix for the display list being built, parents' computed once.
-    const Mat4& drawWorld(const Object& object) const;
-    // A box's matrix in the world, and in `radius` that of a sphere that holds it.
-    const Mat4& drawBox(const Object& object, const BoxMesh& mesh, float& radius) const;
 
     EngineServices services_;
     std::unique_ptr<AudioBackend> silence_;
@@ -268,8 +266,6 @@ private:
     TriggerContacts contacts_;
     mutable Ref<Camera> camera_;
     mutable unsigned long long cameraVersion_ = 0;
-    mutable unsigned long long drawStamp_ = 0;     // which display list is being built
-    mutable unsigned long long drawVersions_ = 0;  // world matrices computed so far
     mutable std::vector<Canvas*> drawCanvases_;
     // The scene's objects that carry something the display list shows, in scene order with what
     // they carry, listed again only when objects or components came or went.
@@ -280,6 +276,84 @@ private:
         Sky* sky;
         BoxMesh* mesh;
     };
+    // The matrices of each object that carries a box or is above one, kept from list to list
+    // with what they were made from, a parent before its children. In a run the map and the
+    // train move every frame and little else, so most lists only add each object's translation
+    // within its parent to its parent's new one, and each box's within its object; the objects
+    // whose transforms were written since are looked at again. Listed again with the drawn
+    // objects; what an object kept comes along to the new list.
+    struct DrawNode {
+        // The world matrix's translation, and that less the parent's when kExact.
+        alignas(16) std::array<float, 4> translation{};
+        alignas(16) std::array<float, 4> partial{};
+        int parent = -1;  // its node, or -1 for a root
+        // kExact: the world's turn and scale are the parent's times its own, and `partial` its
+        // translation within the parent's turn and scale, so that a move of the parent alone
+        // adds the two. For this list: kTurned, the world's turn and scale were made again;
+        // kFinite, its translation is finite. kMoved: its transform was written since.
+        enum : std::uint8_t { kExact = 1, kTurned = 2, kFinite = 4, kMoved = 8 };
+        std::uint8_t flags = kMoved;
+    };
+    // What only a change of a node reads.
+    struct DrawNodeKept {
+        const Object* object = nullptr;
+        long long serial = 0;        // the object's, so that another at its address is not it
+        long long parentSerial = 0;  // its parent's when the node was made
+        int boxAt = -1;              // its box's place in drawnBoxes_, if it carries one
+        unsigned localVersion = 0;   // the transform's version `local` was made at; 0: not yet
+        Mat4 local;
+        Mat4 world;  // its turn and scale; the translation is the node's
+    };
+    // The drawn objects that carry a box, in scene order: what they carry, and the box's matrix
+    // kept like the nodes' within its object's.
+    struct DrawnBox {
+        const Object* object;
+        const BoxMesh* mesh;
+        const Light* light;  // a lamp's
+        const Canvas* canvas;
+        int node;
+        bool exact = false;  // `partial` is the translation less the object's, as for a node
+        bool shown = false;  // this list
+        float radius = 0;    // of a sphere around the box
+        alignas(16) std::array<float, 4> translation{};
+        alignas(16) std::array<float, 4> partial{};
+        Vec3 center, size;  // what `local` was made from
+        Color color;        // this list's, and its glow
+        float glow = 0;
+    };
+    struct DrawnBoxKept {
+        Mat4 local;  // the box within its object
+        Mat4 model;  // its turn and scale in the world; the translation is the box's
+    };
+    mutable std::vector<DrawNode> drawNodes_, drawNodesBefore_;
+    mutable std::vector<DrawNodeKept> drawNodesKept_, drawNodesKeptBefore_;
+    mutable std::vector<DrawnBox> drawnBoxes_, drawnBoxesBefore_;
+    mutable std::vector<DrawnBoxKept> drawnBoxesKept_, drawnBoxesKeptBefore_;
+    // Each box's centre and the radius of a sphere around it, a figure to an array in the order
+    // of drawnBoxes_ (padded to fours), for the view to try four at a time; and whether each
+    // may be outside the view.
+    struct DrawnCentres {
+        std::vector<float> x, y, z, radius;
+        std::vector<std::int32_t> maybeOutside;
+    };
+    mutable DrawnCentres drawnCentres_;
+    mutable unsigned long long drawnAppearance_ =
+        0;                                // the scene's appearance the boxes were read at
+    mutable bool drawnRelisted_ = false;  // the boxes were listed since
+    // The nodes and boxes are listed afresh with the drawn objects, each taking what it kept
+    // in the list before when `keep`.
+    void startDrawNodes(bool keep) const;
+    void finishDrawNodes() const;
+    // The node of `object`, its parent's listed before it.
+    int drawNodeOf(const Object& object) const;
+    void addDrawnBox(const Object& object, const BoxMesh& mesh, const Light* light,
+                     const Canvas* canvas) const;
+    // Every node's world matrix and every shown box's for this list, and their centres.
+    void updateDrawNodes() const;
+    void changeDrawNode(std::size_t at) const;
+    void updateDrawnBoxes() const;
+    void changeDrawnBox(std::size_t at) const;
+    Mat4 drawWorldOf(std::size_t node) const;
     // Each canvas's tree as the interface is painted, an object after its parent, listed with
     // the drawn objects: what each object shows, and where its subtree ends.
     struct DrawnWidget {

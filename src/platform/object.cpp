@@ -14,6 +14,7 @@ void Transform::setLocalPosition(Vec3 position) {
     localPosition_ = position;
     ++version_;
     owner_.placementChanged();
+    owner_.transformWritten();
 }
 
 void Transform::setLocalRotation(Quat rotation) {
@@ -21,6 +22,7 @@ void Transform::setLocalRotation(Quat rotation) {
     localRotation_ = rotation;
     ++version_;
     owner_.placementChanged();
+    owner_.transformWritten();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
@@ -28,6 +30,7 @@ void Transform::setLocalScale(Vec3 scale) {
     localScale_ = scale;
     ++version_;
     owner_.placementChanged();
+    owner_.transformWritten();
 }
 
 Vec3 Transform::position() const {
@@ -86,6 +89,12 @@ void Object::placementChanged() {
     owner_->changedObjects_.push_back(this);
 }
 
+void Object::transformWritten() {
+    if (drawListed_ || !owner_->reportsChanges_) return;
+    drawListed_ = true;
+    owner_->drawMoved_.push_back(this);
+}
+
 void Object::countColliders(int count) {
     for (Object* o = this; o; o = o->parent_) o->collidersBelow_ += count;
 }
@@ -99,6 +108,7 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     refreshActiveInHierarchy();
+    owner_->appearanceChanged();
     placementChanged();
     if (Engine* e = engine(); e && !owner_->building()) e->activeChanged(*this);
 }
@@ -186,6 +196,7 @@ void Object::destroy() {
     if (pendingRemoval_) return;
     pendingRemoval_ = true;
     owner_->doomed_.push_back(this);
+    owner_->appearanceChanged();
     placementChanged();
     for (auto& c : components_) c->stopAllSequences();
     for (Object* c : children_) c->destroy();

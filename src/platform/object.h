@@ -79,6 +79,9 @@ public:
     // whether it takes part in overlaps (a move, a re-parenting, a collider's size, ...): the
     // scene lists the object, once, for the trigger contacts' next fixed step.
     void placementChanged();
+    // The transform was written: the scene lists the object, once, for the display list's next
+    // look.
+    void transformWritten();
     // Colliders on this object and below it, gone or not: where there are none, nothing to tell.
     int collidersBelow() const { return collidersBelow_; }
     // On the scene's list of changed objects, waiting for the next fixed step.
@@ -158,7 +161,8 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingRemoval_ = false;
     bool survives_ = false;
-    bool listed_ = false;  // on the scene's list of changed objects
+    bool listed_ = false;      // on the scene's list of changed objects
+    bool drawListed_ = false;  // on the scene's list of moves the display list has not seen
     ObjectList* owner_;
     Transform transform_{*this};
     int collidersBelow_ = 0;
@@ -166,33 +170,8 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-    // The world matrix as the display list last computed it, kept from list to list while this
-    // transform and those above it stay as they were: `drawVersion_` is when it was computed (one
-    // count for the whole engine, so a parent's matrix is never taken for another's), from the
-    // parent and its version at the time and this transform's version. `drawStamp_` is the last
-    // list that looked at it.
-    mutable Mat4 drawWorld_;
-    mutable unsigned long long drawStamp_ = 0;
-    mutable unsigned long long drawVersion_ = 0;
-    mutable unsigned long long drawParentVersion_ = 0;
-    mutable const Object* drawParent_ = nullptr;
-    // The local matrix, kept while this transform's version stays: under a moving parent only
-    // the product is computed again.
-    mutable Mat4 drawLocal_;
-    mutable unsigned drawLocalVersion_ = 0;
-    // When the world matrix's turn and scale (all but its translation) last changed, and the
-    // parent's at the time: while neither changed, a move recomputes the translation alone.
-    mutable unsigned long long drawLinearVersion_ = 0;
-    mutable unsigned long long drawParentLinearVersion_ = 0;
-    // A box's matrix and the radius of a sphere around it, kept like the world matrix while the
-    // world matrix and the box's own centre and size stay the same; its matrix within the object
-    // is kept while its centre and size do.
-    mutable Mat4 drawBoxLocal_;
-    mutable Mat4 drawBox_;
-    mutable float drawBoxRadius_ = 0;
-    mutable unsigned long long drawBoxVersion_ = 0;
-    mutable unsigned long long drawBoxLinearVersion_ = 0;
-    mutable Vec3 drawBoxCenter_, drawBoxSize_;
+    // Where the display list keeps this object's matrices (Engine::DrawNode), -1 before it has.
+    mutable int drawNode_ = -1;
 };
 
 }  // namespace rs

@@ -67,7 +67,16 @@ void ObjectList::forgetChanges() {
     changedObjects_.clear();
 }
 
+void ObjectList::forgetMoves() {
+    for (Object* o : drawMoved_) o->drawListed_ = false;
+    drawMoved_.clear();
+}
+
 void ObjectList::unlist(Object& object) {
+    if (object.drawListed_) {
+        object.drawListed_ = false;
+        std::erase(drawMoved_, &object);
+    }
     if (!object.listed_) return;
     object.listed_ = false;
     std::erase(changedObjects_, &object);

@@ -45,12 +45,20 @@ public:
     // Bumped whenever objects or components come or go, so cached lists know to rebuild.
     void changed() { ++version_; }
     unsigned long long version() const { return version_; }
+    // Bumped whenever what the scene looks like may change other than by moves: an object
+    // switched on or off or marked for removal, a component switched on or off, a box reshaped
+    // or repainted. The display list looks at what it shows again.
+    void appearanceChanged() { ++appearanceVersion_; }
+    unsigned long long appearanceVersion() const { return appearanceVersion_; }
 
     // Objects reported since the last fixed step as having something that may have moved a
     // collider (see Object::placementChanged), each once; a scene keeps them, a template
     // library does not.
     const std::vector<Object*>& changedObjects() const { return changedObjects_; }
     void forgetChanges();
+    // Objects whose transform was written since the display list last looked, each once.
+    const std::vector<Object*>& drawMoved() const { return drawMoved_; }
+    void forgetMoves();
 
     // The components that take part in the frame's moments (all but the passive ones), in
     // creation order, kept as components come and go.
@@ -76,11 +84,13 @@ protected:
     std::vector<std::unique_ptr<Object>> objects_;
     bool building_ = false;
     unsigned long long version_ = 0;
+    unsigned long long appearanceVersion_ = 0;
     // Marked for removal since the last sweep.
     std::vector<Object*> doomed_;
     std::vector<Component*> doomedComponents_;
     bool reportsChanges_ = false;
     std::vector<Object*> changedObjects_;
+    std::vector<Object*> drawMoved_;
     std::vector<Component*> behaviours_;
     std::vector<Object*> rectObjects_;
     std::vector<BoxCollider*> collidersCame_;

@@ -28,8 +28,8 @@ constexpr float kMargin = 0.05f;  // share of each side left clear
 
 void collectBoxes(const Object& o, std::vector<DrawBox>& out) {
     if (auto* mesh = o.getComponent<BoxMesh>(); mesh && mesh->enabled())
-        out.push_back(
-            {o.transform().localToWorld() * Mat4::trs(mesh->center, {}, mesh->size), mesh->color});
+        out.push_back({o.transform().localToWorld() * Mat4::trs(mesh->center(), {}, mesh->size()),
+                       mesh->color()});
     for (Object* child : o.children())
         if (child->activeSelf()) collectBoxes(*child, out);
 }

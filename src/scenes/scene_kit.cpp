@@ -30,8 +30,8 @@ Object& box(ObjectList& list, std::string name, Object* parent, Vec3 position, V
     Object& o = list.create(std::move(name), parent);
     o.transform().setLocalPosition(position);
     auto& mesh = o.addComponent<BoxMesh>();
-    mesh.size = size;
-    mesh.color = color;
+    mesh.setSize(size);
+    mesh.setColor(color);
     return o;
 }
 

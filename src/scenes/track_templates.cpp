@@ -190,7 +190,7 @@ Object& standing(Object& block, std::string name, float dx, float z, Vec3 size, 
 
 // Gives a box a solid body of its own size, so the platform's surroundings feel it.
 Object& solid(Object& box) {
-    box.addComponent<BoxCollider>().setSize(box.getComponent<BoxMesh>()->size);
+    box.addComponent<BoxCollider>().setSize(box.getComponent<BoxMesh>()->size());
     return box;
 }
 
@@ -354,7 +354,7 @@ void addStoppingZone(Object& platform, float zoneLength) {
     // hour.
     Object& line = onPlatform(platform, "Stop Marking", {kDeckNearEdge + 0.2f, 0, 0},
                               {0.25f, 0.03f, zoneLength}, colour::kStopMarking);
-    line.getComponent<BoxMesh>()->glow = 1;
+    line.getComponent<BoxMesh>()->setGlow(1);
 }
 
 // Four pieces, shown one by one as the station is upgraded; all hidden in the template.

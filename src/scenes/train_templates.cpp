@@ -326,7 +326,7 @@ Object& checkPoint(Object& train, const char* name, Vec3 at) {
     Object& marker = kit::box(train.owner(), std::string(kCheckMarkerName), &o,
                               {0, train_layout::kMarkerAboveRoot, 0}, train_layout::kMarkerSize,
                               train_layout::kMarkerColor);
-    marker.getComponent<BoxMesh>()->glow = 1;
+    marker.getComponent<BoxMesh>()->setGlow(1);
     marker.setActive(false);
     return o;
 }

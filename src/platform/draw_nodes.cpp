@@ -1,0 +1,278 @@
+// The display list's kept matrices: each drawn object's world matrix and its box's, made again
+// only from what changed since the last list, and to the bit what a list made afresh computes.
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine.h"
+#include "platform/mesh.h"
+#include "platform/ui.h"
+
+namespace rs {
+
+namespace {
+
+// Four figures worked on at once where the processor can.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 load(const std::array<float, 4>& from) {
+    Float4 v;
+    std::memcpy(&v, from.data(), sizeof v);
+    return v;
+}
+
+void store(std::array<float, 4>& to, Float4 v) {
+    std::memcpy(to.data(), &v, sizeof v);
+}
+
+Float4 column(const Mat4& a, int k) {
+    Float4 v;
+    std::memcpy(&v, a.m[size_t(k)].data(), sizeof v);
+    return v;
+}
+
+// The turn and scale of a matrix: all but its translation.
+bool sameLinear(const Mat4& a, const Mat4& b) {
+    return std::memcmp(a.m.data(), b.m.data(), 3 * sizeof(a.m[0])) == 0;
+}
+
+bool finite(const std::array<float, 4>& t) {
+    // A difference with itself is zero for a finite number only, and a NaN carries through.
+    return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
+}
+
+// The translation of `a * Mat4::trs(t, ...)` as the full product computes it, to the bit, is
+// `partialProduct(a, t)` plus `a`'s translation times the 1 that ends trs's last column: each row
+// summed in the same order. The other columns of the product only add `a`'s translation times
+// the zero that ends each of trs's other columns, so they stay as they were while the linear
+// parts of both do and the translation is finite.
+void partialProduct(const Mat4& a, Vec3 t, std::array<float, 4>& out) {
+    Float4 sum = Float4{} + column(a, 0) * t.x;
+    sum = sum + column(a, 1) * t.y;
+    sum = sum + column(a, 2) * t.z;
+    store(out, sum);
+}
+
+void addTranslation(const std::array<float, 4>& partial, const std::array<float, 4>& translation,
+                    std::array<float, 4>& out) {
+    store(out, load(partial) + load(translation) * 1.0f);
+}
+
+// The radius of a sphere around the unit cube under `model`, about its centre.
+float radiusOf(const Mat4& model) {
+    float radius = 0;
+    for (int c = 0; c < 3; ++c)
+        radius += length(Vec3{model.m[size_t(c)][0], model.m[size_t(c)][1], model.m[size_t(c)][2]});
+    return radius * 0.5f;
+}
+
+}  // namespace
+
+void Engine::startDrawNodes(bool keep) const {
+    std::swap(drawNodes_, drawNodesBefore_);
+    std::swap(drawNodesKept_, drawNodesKeptBefore_);
+    std::swap(drawnBoxes_, drawnBoxesBefore_);
+    std::swap(drawnBoxesKept_, drawnBoxesKeptBefore_);
+    drawNodes_.clear();
+    drawNodesKept_.clear();
+    drawnBoxes_.clear();
+    drawnBoxesKept_.clear();
+    if (keep) return;
+    drawNodesBefore_.clear();
+    drawNodesKeptBefore_.clear();
+    drawnBoxesBefore_.clear();
+    drawnBoxesKeptBefore_.clear();
+}
+
+void Engine::finishDrawNodes() const {
+    drawnRelisted_ = true;
+    drawNodesBefore_.clear();
+    drawNodesKeptBefore_.clear();
+    drawnBoxesBefore_.clear();
+    drawnBoxesKeptBefore_.clear();
+    std::size_t padded = (drawnBoxes_.size() + 3) / 4 * 4;
+    for (auto* figures :
+         {&drawnCentres_.x, &drawnCentres_.y, &drawnCentres_.z, &drawnCentres_.radius})
+        figures->assign(padded, 0.0f);
+    drawnCentres_.maybeOutside.assign(padded, 0);
+}
+
+int Engine::drawNodeOf(const Object& o) const {
+    int at = o.drawNode_;
+    if (at >= 0 && std::size_t(at) < drawNodes_.size() &&
+        drawNodesKept_[std::size_t(at)].object == &o)
+        return at;
+    int parent = o.parent() ? drawNodeOf(*o.parent()) : -1;
+    long long parentSerial = o.parent() ? o.parent()->serial() : 0;
+    DrawNode node;
+    DrawNodeKept kept;
+    // What the object kept, while it is under the same parent: its matrices stand as long as
+    // what they were made from.
+    if (at >= 0 && std::size_t(at) < drawNodesBefore_.size()) {
+        const DrawNodeKept& before = drawNodesKeptBefore_[std::size_t(at)];
+        if (before.object == &o && before.serial == o.serial() &&
+            before.parentSerial == parentSerial) {
+            node = drawNodesBefore_[std::size_t(at)];
+            kept = before;  // with its box's place in the list before, for addDrawnBox
+        }
+    }
+    node.parent = parent;
+    kept.object = &o;
+    kept.serial = o.serial();
+    kept.parentSerial = parentSerial;
+    at = static_cast<int>(drawNodes_.size());
+    o.drawNode_ = at;
+    drawNodes_.push_back(node);
+    drawNodesKept_.push_back(kept);
+    return at;
+}
+
+void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* light,
+                         const Canvas* canvas) const {
+    int node = drawNodeOf(o);
+    DrawNodeKept& kept = drawNodesKept_[std::size_t(node)];
+    DrawnBox box{};
+    DrawnBoxKept boxKept;
+    if (int before = kept.boxAt; before >= 0 && std::size_t(before) < drawnBoxesBefore_.size() &&
+                                 drawnBoxesBefore_[std::size_t(before)].object == &o) {
+        box = drawnBoxesBefore_[std::size_t(before)];
+        boxKept = drawnBoxesKeptBefore_[std::size_t(before)];
+    }
+    box.object = &o;
+    box.mesh = &mesh;
+    box.light = light;
+    box.canvas = canvas;
+    box.node = node;
+    kept.boxAt = static_cast<int>(drawnBoxes_.size());
+    drawnBoxes_.push_back(box);
+    drawnBoxesKept_.push_back(boxKept);
+}
+
+Mat4 Engine::drawWorldOf(std::size_t node) const {
+    Mat4 world = drawNodesKept_[node].world;
+    world.m[3] = drawNodes_[node].translation;
+    return world;
+}
+
+void Engine::updateDrawNodes() const {
+    using F = DrawNode;
+    for (Object* o : scene_->drawMoved()) {
+        int at = o->drawNode_;
+        if (at >= 0 && std::size_t(at) < drawNodes_.size() &&
+            drawNodesKept_[std::size_t(at)].object == o)
+            drawNodes_[std::size_t(at)].flags |= F::kMoved;
+    }
+    scene_->forgetMoves();
+    DrawNode* nodes = drawNodes_.data();
+    for (std::size_t i = 0, count = drawNodes_.size(); i < count; ++i) {
+        DrawNode& n = nodes[i];
+        if ((n.flags & (F::kMoved | F::kExact)) == F::kExact) {
+            if (n.parent < 0) {
+                n.flags &= F::kExact | F::kFinite;  // where it was, as it was
+                continue;
+            }
+            const DrawNode& p = nodes[n.parent];
+            if ((p.flags & (F::kTurned | F::kFinite)) == F::kFinite) {
+                addTranslation(n.partial, p.translation, n.translation);
+                n.flags = F::kExact | (finite(n.translation) ? F::kFinite : 0);
+                continue;
+            }
+        }
+        changeDrawNode(i);
+    }
+}
+
+void Engine::changeDrawNode(std::size_t at) const {
+    using F = DrawNode;
+    DrawNode& n = drawNodes_[at];
+    DrawNodeKept& kept = drawNodesKept_[at];
+    const Transform& t = kept.object->transform();
+    bool localMoved = t.version() != kept.localVersion;
+    bool localTurned = false;
+    if (localMoved) {
+        Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        localTurned = kept.localVersion == 0 || !sameLinear(local, kept.local);
+        kept.local = local;
+        kept.localVersion = t.version();
+    }
+    std::uint8_t flags = 0;
+    if (n.parent < 0) {
+        if (localMoved) {
+            kept.world = kept.local;
+            n.translation = kept.local.m[3];
+        }
+        flags = F::kExact | (localTurned ? F::kTurned : 0);
+    } else {
+        const DrawNode& p = drawNodes_[std::size_t(n.parent)];
+        Mat4 parentWorld = drawWorldOf(std::size_t(n.parent));
+        // Past an infinite translation the other columns are not the parent's linear part.
+        bool parentSteady = (p.flags & (F::kTurned | F::kFinite)) == F::kFinite;
+        if (localTurned || !parentSteady || !(n.flags & F::kExact)) {
+            kept.world = parentWorld * kept.local;
+            n.translation = kept.world.m[3];
+            partialProduct(parentWorld, t.localPosition(), n.partial);
+            flags = F::kTurned | (p.flags & F::kFinite ? F::kExact : 0);
+        } else {
+            if (localMoved) partialProduct(parentWorld, t.localPosition(), n.partial);
+            addTranslation(n.partial, p.translation, n.translation);
+            flags = F::kExact;
+        }
+    }
+    if (finite(n.translation)) flags |= F::kFinite;
+    n.flags = flags;
+}
+
+void Engine::updateDrawnBoxes() const {
+    using F = DrawNode;
+    const DrawNode* nodes = drawNodes_.data();
+    float *x = drawnCentres_.x.data(), *y = drawnCentres_.y.data(), *z = drawnCentres_.z.data(),
+          *radius = drawnCentres_.radius.data();
+    // What is shown, and how, changes only as things are switched on or off, come or go, or
+    // boxes are reshaped or repainted: otherwise the boxes themselves are not read.
+    bool looksChanged = drawnAppearance_ != scene_->appearanceVersion() || drawnRelisted_;
+    drawnAppearance_ = scene_->appearanceVersion();
+    drawnRelisted_ = false;
+    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
+        DrawnBox& b = drawnBoxes_[i];
+        if (looksChanged) {
+            const Object& o = *b.object;
+            const BoxMesh& mesh = *b.mesh;
+            // An interface's canvas takes its object out of the world.
+            b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
+                      !(b.canvas && b.canvas->enabled());
+            // Hidden, its object may turn meanwhile; reshaped, it is made again.
+            if (!b.shown || !sameBits(b.center, mesh.center()) || !sameBits(b.size, mesh.size()))
+                b.exact = false;
+            b.color = mesh.color();
+            b.glow = mesh.glow();
+        }
+        if (!b.shown) continue;
+        const DrawNode& n = nodes[b.node];
+        if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
+            addTranslation(b.partial, n.translation, b.translation);
+        else
+            changeDrawnBox(i);
+        x[i] = b.translation[0];
+        y[i] = b.translation[1];
+        z[i] = b.translation[2];
+        radius[i] = b.radius;
+    }
+}
+
+void Engine::changeDrawnBox(std::size_t at) const {
+    DrawnBox& b = drawnBoxes_[at];
+    DrawnBoxKept& kept = drawnBoxesKept_[at];
+    const BoxMesh& mesh = *b.mesh;
+    if (!b.exact) {
+        kept.local = Mat4::trs(mesh.center(), {}, mesh.size());
+        b.center = mesh.center();
+        b.size = mesh.size();
+    }
+    Mat4 world = drawWorldOf(std::size_t(b.node));
+    kept.model = world * kept.local;
+    b.translation = kept.model.m[3];
+    b.radius = radiusOf(kept.model);
+    partialProduct(world, mesh.center(), b.partial);
+    b.exact = (drawNodes_[std::size_t(b.node)].flags & DrawNode::kFinite) != 0;
+}
+
+}  // namespace rs
