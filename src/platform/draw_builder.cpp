@@ -392,7 +392,6 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     bool sunFound = false;
     listDrawn();
     updateDrawNodes();
-    updateDrawnBoxes();
     view.markMaybeOutside(drawnCentres_.x.data(), drawnCentres_.y.data(), drawnCentres_.z.data(),
                           drawnCentres_.radius.data(), drawnCentres_.maybeOutside.data(),
                           drawnCentres_.maybeOutside.size());

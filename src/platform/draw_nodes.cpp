@@ -116,6 +116,7 @@ int Engine::drawNodeOf(const Object& o) const {
         }
     }
     node.parent = parent;
+    node.box = -1;
     kept.object = &o;
     kept.serial = o.serial();
     kept.parentSerial = parentSerial;
@@ -143,6 +144,7 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
     box.canvas = canvas;
     box.node = node;
     kept.boxAt = static_cast<int>(drawnBoxes_.size());
+    drawNodes_[std::size_t(node)].box = kept.boxAt;
     drawnBoxes_.push_back(box);
     drawnBoxesKept_.push_back(boxKept);
 }
@@ -162,22 +164,37 @@ void Engine::updateDrawNodes() const {
             drawNodes_[std::size_t(at)].flags |= F::kMoved;
     }
     scene_->forgetMoves();
+    readDrawnBoxes();
     DrawNode* nodes = drawNodes_.data();
+    DrawnBox* boxes = drawnBoxes_.data();
+    float *x = drawnCentres_.x.data(), *y = drawnCentres_.y.data(), *z = drawnCentres_.z.data(),
+          *radius = drawnCentres_.radius.data();
     for (std::size_t i = 0, count = drawNodes_.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
-        if ((n.flags & (F::kMoved | F::kExact)) == F::kExact) {
-            if (n.parent < 0) {
-                n.flags &= F::kExact | F::kFinite;  // where it was, as it was
-                continue;
-            }
-            const DrawNode& p = nodes[n.parent];
-            if ((p.flags & (F::kTurned | F::kFinite)) == F::kFinite) {
-                addTranslation(n.partial, p.translation, n.translation);
-                n.flags = F::kExact | (finite(n.translation) ? F::kFinite : 0);
-                continue;
-            }
+        if ((n.flags & (F::kMoved | F::kExact)) != F::kExact) {
+            changeDrawNode(i);
+        } else if (n.parent < 0) {
+            n.flags &= F::kExact | F::kFinite;  // where it was, as it was
+        } else if (const DrawNode& p = nodes[n.parent];
+                   (p.flags & (F::kTurned | F::kFinite)) == F::kFinite) {
+            addTranslation(n.partial, p.translation, n.translation);
+            n.flags = F::kExact | (finite(n.translation) ? F::kFinite : 0);
+        } else {
+            changeDrawNode(i);
         }
-        changeDrawNode(i);
+        if (n.box < 0) continue;
+        // Its box, straight after it.
+        auto at = std::size_t(n.box);
+        DrawnBox& b = boxes[at];
+        if (!b.shown) continue;
+        if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
+            addTranslation(b.partial, n.translation, b.translation);
+        else
+            changeDrawnBox(at);
+        x[at] = b.translation[0];
+        y[at] = b.translation[1];
+        z[at] = b.translation[2];
+        radius[at] = b.radius;
     }
 }
 
@@ -221,40 +238,23 @@ void Engine::changeDrawNode(std::size_t at) const {
     n.flags = flags;
 }
 
-void Engine::updateDrawnBoxes() const {
-    using F = DrawNode;
-    const DrawNode* nodes = drawNodes_.data();
-    float *x = drawnCentres_.x.data(), *y = drawnCentres_.y.data(), *z = drawnCentres_.z.data(),
-          *radius = drawnCentres_.radius.data();
+void Engine::readDrawnBoxes() const {
     // What is shown, and how, changes only as things are switched on or off, come or go, or
     // boxes are reshaped or repainted: otherwise the boxes themselves are not read.
-    bool looksChanged = drawnAppearance_ != scene_->appearanceVersion() || drawnRelisted_;
+    if (drawnAppearance_ == scene_->appearanceVersion() && !drawnRelisted_) return;
     drawnAppearance_ = scene_->appearanceVersion();
     drawnRelisted_ = false;
-    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
-        DrawnBox& b = drawnBoxes_[i];
-        if (looksChanged) {
-            const Object& o = *b.object;
-            const BoxMesh& mesh = *b.mesh;
-            // An interface's canvas takes its object out of the world.
-            b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
-                      !(b.canvas && b.canvas->enabled());
-            // Hidden, its object may turn meanwhile; reshaped, it is made again.
-            if (!b.shown || !sameBits(b.center, mesh.center()) || !sameBits(b.size, mesh.size()))
-                b.exact = false;
-            b.color = mesh.color();
-            b.glow = mesh.glow();
-        }
-        if (!b.shown) continue;
-        const DrawNode& n = nodes[b.node];
-        if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
-            addTranslation(b.partial, n.translation, b.translation);
-        else
-            changeDrawnBox(i);
-        x[i] = b.translation[0];
-        y[i] = b.translation[1];
-        z[i] = b.translation[2];
-        radius[i] = b.radius;
+    for (DrawnBox& b : drawnBoxes_) {
+        const Object& o = *b.object;
+        const BoxMesh& mesh = *b.mesh;
+        // An interface's canvas takes its object out of the world.
+        b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
+                  !(b.canvas && b.canvas->enabled());
+        // Hidden, its object may turn meanwhile; reshaped, it is made again.
+        if (!b.shown || !sameBits(b.center, mesh.center()) || !sameBits(b.size, mesh.size()))
+            b.exact = false;
+        b.color = mesh.color();
+        b.glow = mesh.glow();
     }
 }
 

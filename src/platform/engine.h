@@ -287,6 +287,7 @@ private:
         alignas(16) std::array<float, 4> translation{};
         alignas(16) std::array<float, 4> partial{};
         int parent = -1;  // its node, or -1 for a root
+        int box = -1;     // its box's place in drawnBoxes_, if it carries one
         // kExact: the world's turn and scale are the parent's times its own, and `partial` its
         // translation within the parent's turn and scale, so that a move of the parent alone
         // adds the two. For this list: kTurned, the world's turn and scale were made again;
@@ -306,24 +307,28 @@ private:
     };
     // The drawn objects that carry a box, in scene order: what they carry, and the box's matrix
     // kept like the nodes' within its object's.
-    struct DrawnBox {
-        const Object* object;
-        const BoxMesh* mesh;
-        const Light* light;  // a lamp's
-        const Canvas* canvas;
-        int node;
-        bool exact = false;  // `partial` is the translation less the object's, as for a node
-        bool shown = false;  // this list
-        float radius = 0;    // of a sphere around the box
+    struct alignas(64) DrawnBox {
+        // Read at every list, in the first cache line: the translation, and that less the
+        // object's when `exact` (as for a node); the radius of a sphere around the box; whether
+        // it is shown this list, and how.
         alignas(16) std::array<float, 4> translation{};
         alignas(16) std::array<float, 4> partial{};
-        Vec3 center, size;  // what `local` was made from
-        Color color;        // this list's, and its glow
+        int node = -1;
+        float radius = 0;
+        bool exact = false;
+        bool shown = false;
         float glow = 0;
+        Color color;
+        // Read as things are switched on or off, reshaped or repainted.
+        const Object* object = nullptr;
+        const BoxMesh* mesh = nullptr;
+        const Light* light = nullptr;  // a lamp's
+        const Canvas* canvas = nullptr;
+        Vec3 center, size;  // what the box's matrix within its object was made from
     };
-    struct DrawnBoxKept {
-        Mat4 local;  // the box within its object
+    struct alignas(64) DrawnBoxKept {
         Mat4 model;  // its turn and scale in the world; the translation is the box's
+        Mat4 local;  // the box within its object
     };
     mutable std::vector<DrawNode> drawNodes_, drawNodesBefore_;
     mutable std::vector<DrawNodeKept> drawNodesKept_, drawNodesKeptBefore_;
@@ -351,7 +356,8 @@ private:
     // Every node's world matrix and every shown box's for this list, and their centres.
     void updateDrawNodes() const;
     void changeDrawNode(std::size_t at) const;
-    void updateDrawnBoxes() const;
+    // What each box shows, read again when the scene's appearance changed.
+    void readDrawnBoxes() const;
     void changeDrawnBox(std::size_t at) const;
     Mat4 drawWorldOf(std::size_t node) const;
     // Each canvas's tree as the interface is painted, an object after its parent, listed with
