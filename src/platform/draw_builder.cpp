@@ -75,22 +75,21 @@ public:
         return any(beyond(first_, first) | beyond(second_, second));
     }
 
-    // For each of `count` boxes (a multiple of four) given by their centres and radii, whether
-    // it reaches outside a side: those, and only those, surelyOutside needs to look at again.
-    // Four boxes at a time, each figure as surelyOutside computes it.
-    void markMaybeOutside(const float* x, const float* y, const float* z, const float* radius,
-                          std::int32_t* maybeOutside, std::size_t count) const {
+    // For each of `count` boxes (a multiple of four), each given as its centre and the radius
+    // of a sphere that holds it: whether it reaches outside a side. Those, and only those,
+    // surelyOutside needs to look at again. Four boxes at a time, each figure as surelyOutside
+    // computes it.
+    void markMaybeOutside(const std::array<float, 4>* spheres, std::int32_t* maybeOutside,
+                          std::size_t count) const {
         using Int4 = std::int32_t __attribute__((vector_size(16)));
         std::array<std::array<float, 5>, 6> sides{};
         for (std::size_t i = 0; i < 6; ++i)
             for (std::size_t k = 0; k < 5; ++k) sides[i][k] = (i < 4 ? first_ : second_)[k][i % 4];
-        auto load = [](const float* from) {
-            Float4 v;
-            std::memcpy(&v, from, sizeof v);
-            return v;
-        };
         for (std::size_t at = 0; at < count; at += 4) {
-            Float4 cx = load(x + at), cy = load(y + at), cz = load(z + at), r = load(radius + at);
+            const auto &a = spheres[at], &b = spheres[at + 1], &c = spheres[at + 2],
+                       &d = spheres[at + 3];
+            Float4 cx{a[0], b[0], c[0], d[0]}, cy{a[1], b[1], c[1], d[1]},
+                cz{a[2], b[2], c[2], d[2]}, r{a[3], b[3], c[3], d[3]};
             Int4 outside{};
             for (const auto& g : sides)
                 outside |= g[0] * cx + g[1] * cy + g[2] * cz + g[3] + r * g[4] < 0;
@@ -163,11 +162,27 @@ void addOutline(UiWriter& list, const Text& text, const Outline& outline, Screen
     }
 }
 
-void addText(UiWriter& list, const Object& o, const Text& text, const Outline* outline,
-             ScreenRect screen, float scale) {
+// The heights of the scales above an object in the walk down from its canvas, the nearest first,
+// up to the nearest object with a canvas (not counted).
+struct ScaleChain {
+    float y;
+    const ScaleChain* up;
+};
+
+// A text is scaled by its object and every one above it below its canvas.
+float fontScaleOf(const Object& o, const ScaleChain* above, bool aboveKnown) {
     float fontScale = o.transform().localScale().y;
+    if (aboveKnown) {
+        for (; above; above = above->up) fontScale *= above->y;
+        return fontScale;
+    }
     for (Object* p = o.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
         fontScale *= p->transform().localScale().y;
+    return fontScale;
+}
+
+void addText(UiWriter& list, const Text& text, const Outline* outline, ScreenRect screen,
+             float scale, float fontScale) {
     float pixelSize = text.fontSize * scale * fontScale;
     if (outline && outline->enabled())
         addOutline(list, text, *outline, screen, pixelSize, outline->width * scale * fontScale);
@@ -213,10 +228,11 @@ UiRect canvasRectOf(const RectFrame& frame) {
 }
 
 // The widgets of `widgets[i]` and of its subtree, in painting order; `parent` is the frame of its
-// parent when that has a rectangle.
+// parent when that has a rectangle; `above` the scales above it, when the walk knows them.
 template <class Widget>
 void addWidgets(UiWriter& list, const std::vector<Widget>& widgets, std::size_t i, float scale,
-                int screenHeight, const RectFrame* parent) {
+                int screenHeight, const RectFrame* parent, const ScaleChain* above = nullptr,
+                bool aboveKnown = false) {
     const Widget& w = widgets[i];
     const Object& o = *w.object;
     if (!o.activeSelf() || o.pendingRemoval()) return;
@@ -241,10 +257,13 @@ void addWidgets(UiWriter& list, const std::vector<Widget>& widgets, std::size_t 
             addQuad(list, handle, {1, 1, 1, 0.8f}, "round");
         }
         if (auto* text = w.text; text && text->enabled() && !text->text.empty())
-            addText(list, o, *text, w.outline, screen, scale);
+            addText(list, *text, w.outline, screen, scale, fontScaleOf(o, above, aboveKnown));
     }
+    // Below a canvas the scales start again.
+    ScaleChain mine{o.transform().localScale().y, above};
     for (std::size_t child = i + 1; child < w.end; child = widgets[child].end)
-        addWidgets(list, widgets, child, scale, screenHeight, w.rect ? &frame : nullptr);
+        addWidgets(list, widgets, child, scale, screenHeight, w.rect ? &frame : nullptr,
+                   w.canvas ? nullptr : &mine, true);
 }
 
 // The camera as this frame's list sees it: its view, worked out once, and where it stands.
@@ -392,29 +411,38 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     bool sunFound = false;
     listDrawn();
     updateDrawNodes();
-    view.markMaybeOutside(drawnCentres_.x.data(), drawnCentres_.y.data(), drawnCentres_.z.data(),
-                          drawnCentres_.radius.data(), drawnCentres_.maybeOutside.data(),
+    view.markMaybeOutside(drawnCentres_.spheres.data(), drawnCentres_.maybeOutside.data(),
                           drawnCentres_.maybeOutside.size());
+    // The boxes in view go over in runs, as they stand in the kept list; a lamp then glows with
+    // the light it carries, fully from intensity 1 up.
+    std::size_t runFrom = 0;
+    auto copyRun = [&](std::size_t from, std::size_t to) {
+        list.boxes.insert(list.boxes.end(), listedBoxes_.begin() + std::ptrdiff_t(from),
+                          listedBoxes_.begin() + std::ptrdiff_t(to));
+    };
     for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
         const DrawnBox& drawn = drawnBoxes_[i];
-        if (!drawn.shown) continue;
-        if (drawnCentres_.maybeOutside[i] &&
-            view.surelyOutside({drawnCentres_.x[i], drawnCentres_.y[i], drawnCentres_.z[i]},
-                               drawn.radius))
+        bool inView = drawn.shown;
+        if (const auto& sphere = drawnCentres_.spheres[i];
+            inView && drawnCentres_.maybeOutside[i] &&
+            view.surelyOutside({sphere[0], sphere[1], sphere[2]}, sphere[3]))
+            inView = false;
+        if (!inView) {
+            copyRun(runFrom, i);
+            runFrom = i + 1;
             continue;
-        Mat4 model = drawnBoxesKept_[i].model;
-        model.m[3] = drawn.translation;
-        float glow = drawn.glow;
-        Color glowColor = drawn.color;
-        // A lamp glows with the light it carries, fully from intensity 1 up.
-        if (const Light* light = drawn.light; light && light->enabled() &&
-                                              light->kind == Light::Kind::Point &&
-                                              light->intensity > 0) {
-            glow = std::min(1.0f, light->intensity);
-            glowColor = light->color;
         }
-        list.boxes.emplace_back(model, drawn.color, glow, glowColor);
+        if (!drawn.lamp) continue;
+        const Light* light = drawnBoxesKept_[i].light;
+        if (!light->enabled() || light->kind != Light::Kind::Point || light->intensity <= 0)
+            continue;
+        copyRun(runFrom, i + 1);
+        runFrom = i + 1;
+        DrawBox& lamp = list.boxes.back();
+        lamp.glow = std::min(1.0f, light->intensity);
+        lamp.glowColor = light->color;
     }
+    copyRun(runFrom, drawnBoxes_.size());
     for (const Drawn& parts : drawn_) {
         const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;

@@ -72,15 +72,18 @@ void Engine::startDrawNodes(bool keep) const {
     std::swap(drawNodesKept_, drawNodesKeptBefore_);
     std::swap(drawnBoxes_, drawnBoxesBefore_);
     std::swap(drawnBoxesKept_, drawnBoxesKeptBefore_);
+    std::swap(listedBoxes_, listedBoxesBefore_);
     drawNodes_.clear();
     drawNodesKept_.clear();
     drawnBoxes_.clear();
     drawnBoxesKept_.clear();
+    listedBoxes_.clear();
     if (keep) return;
     drawNodesBefore_.clear();
     drawNodesKeptBefore_.clear();
     drawnBoxesBefore_.clear();
     drawnBoxesKeptBefore_.clear();
+    listedBoxesBefore_.clear();
 }
 
 void Engine::finishDrawNodes() const {
@@ -89,10 +92,9 @@ void Engine::finishDrawNodes() const {
     drawNodesKeptBefore_.clear();
     drawnBoxesBefore_.clear();
     drawnBoxesKeptBefore_.clear();
+    listedBoxesBefore_.clear();
     std::size_t padded = (drawnBoxes_.size() + 3) / 4 * 4;
-    for (auto* figures :
-         {&drawnCentres_.x, &drawnCentres_.y, &drawnCentres_.z, &drawnCentres_.radius})
-        figures->assign(padded, 0.0f);
+    drawnCentres_.spheres.assign(padded, {});
     drawnCentres_.maybeOutside.assign(padded, 0);
 }
 
@@ -103,27 +105,30 @@ int Engine::drawNodeOf(const Object& o) const {
         return at;
     int parent = o.parent() ? drawNodeOf(*o.parent()) : -1;
     long long parentSerial = o.parent() ? o.parent()->serial() : 0;
-    DrawNode node;
-    DrawNodeKept kept;
     // What the object kept, while it is under the same parent: its matrices stand as long as
-    // what they were made from.
+    // what they were made from. Copied once, straight into the new list.
+    bool kept = false;
     if (at >= 0 && std::size_t(at) < drawNodesBefore_.size()) {
         const DrawNodeKept& before = drawNodesKeptBefore_[std::size_t(at)];
-        if (before.object == &o && before.serial == o.serial() &&
-            before.parentSerial == parentSerial) {
-            node = drawNodesBefore_[std::size_t(at)];
-            kept = before;  // with its box's place in the list before, for addDrawnBox
-        }
+        kept = before.object == &o && before.serial == o.serial() &&
+               before.parentSerial == parentSerial;
     }
+    if (kept) {
+        drawNodes_.push_back(drawNodesBefore_[std::size_t(at)]);
+        drawNodesKept_.push_back(drawNodesKeptBefore_[std::size_t(at)]);  // with its box's place
+    } else {
+        drawNodes_.emplace_back();
+        drawNodesKept_.emplace_back();
+    }
+    DrawNode& node = drawNodes_.back();
     node.parent = parent;
     node.box = -1;
-    kept.object = &o;
-    kept.serial = o.serial();
-    kept.parentSerial = parentSerial;
-    at = static_cast<int>(drawNodes_.size());
+    DrawNodeKept& nodeKept = drawNodesKept_.back();
+    nodeKept.object = &o;
+    nodeKept.serial = o.serial();
+    nodeKept.parentSerial = parentSerial;
+    at = static_cast<int>(drawNodes_.size() - 1);
     o.drawNode_ = at;
-    drawNodes_.push_back(node);
-    drawNodesKept_.push_back(kept);
     return at;
 }
 
@@ -131,22 +136,25 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
                          const Canvas* canvas) const {
     int node = drawNodeOf(o);
     DrawNodeKept& kept = drawNodesKept_[std::size_t(node)];
-    DrawnBox box{};
-    DrawnBoxKept boxKept;
     if (int before = kept.boxAt; before >= 0 && std::size_t(before) < drawnBoxesBefore_.size() &&
-                                 drawnBoxesBefore_[std::size_t(before)].object == &o) {
-        box = drawnBoxesBefore_[std::size_t(before)];
-        boxKept = drawnBoxesKeptBefore_[std::size_t(before)];
+                                 drawnBoxesKeptBefore_[std::size_t(before)].object == &o) {
+        drawnBoxes_.push_back(drawnBoxesBefore_[std::size_t(before)]);
+        drawnBoxesKept_.push_back(drawnBoxesKeptBefore_[std::size_t(before)]);
+        listedBoxes_.push_back(listedBoxesBefore_[std::size_t(before)]);
+    } else {
+        drawnBoxes_.emplace_back();
+        drawnBoxesKept_.emplace_back();
+        listedBoxes_.emplace_back();
     }
-    box.object = &o;
-    box.mesh = &mesh;
-    box.light = light;
-    box.canvas = canvas;
-    box.node = node;
-    kept.boxAt = static_cast<int>(drawnBoxes_.size());
+    drawnBoxes_.back().lamp = light != nullptr;
+    DrawnBoxKept& boxKept = drawnBoxesKept_.back();
+    boxKept.object = &o;
+    boxKept.mesh = &mesh;
+    boxKept.light = light;
+    boxKept.canvas = canvas;
+    boxKept.node = node;
+    kept.boxAt = static_cast<int>(drawnBoxes_.size() - 1);
     drawNodes_[std::size_t(node)].box = kept.boxAt;
-    drawnBoxes_.push_back(box);
-    drawnBoxesKept_.push_back(boxKept);
 }
 
 Mat4 Engine::drawWorldOf(std::size_t node) const {
@@ -167,8 +175,8 @@ void Engine::updateDrawNodes() const {
     readDrawnBoxes();
     DrawNode* nodes = drawNodes_.data();
     DrawnBox* boxes = drawnBoxes_.data();
-    float *x = drawnCentres_.x.data(), *y = drawnCentres_.y.data(), *z = drawnCentres_.z.data(),
-          *radius = drawnCentres_.radius.data();
+    std::array<float, 4>* spheres = drawnCentres_.spheres.data();
+    DrawBox* listed = listedBoxes_.data();
     for (std::size_t i = 0, count = drawNodes_.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
         if ((n.flags & (F::kMoved | F::kExact)) != F::kExact) {
@@ -187,14 +195,12 @@ void Engine::updateDrawNodes() const {
         auto at = std::size_t(n.box);
         DrawnBox& b = boxes[at];
         if (!b.shown) continue;
+        std::array<float, 4>& translation = listed[at].model.m[3];
         if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
-            addTranslation(b.partial, n.translation, b.translation);
+            addTranslation(b.partial, n.translation, translation);
         else
             changeDrawnBox(at);
-        x[at] = b.translation[0];
-        y[at] = b.translation[1];
-        z[at] = b.translation[2];
-        radius[at] = b.radius;
+        spheres[at] = {translation[0], translation[1], translation[2], b.radius};
     }
 }
 
@@ -244,35 +250,39 @@ void Engine::readDrawnBoxes() const {
     if (drawnAppearance_ == scene_->appearanceVersion() && !drawnRelisted_) return;
     drawnAppearance_ = scene_->appearanceVersion();
     drawnRelisted_ = false;
-    for (DrawnBox& b : drawnBoxes_) {
-        const Object& o = *b.object;
-        const BoxMesh& mesh = *b.mesh;
+    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
+        DrawnBox& b = drawnBoxes_[i];
+        const DrawnBoxKept& kept = drawnBoxesKept_[i];
+        const Object& o = *kept.object;
+        const BoxMesh& mesh = *kept.mesh;
         // An interface's canvas takes its object out of the world.
         b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
-                  !(b.canvas && b.canvas->enabled());
+                  !(kept.canvas && kept.canvas->enabled());
         // Hidden, its object may turn meanwhile; reshaped, it is made again.
-        if (!b.shown || !sameBits(b.center, mesh.center()) || !sameBits(b.size, mesh.size()))
+        if (!b.shown || !sameBits(kept.center, mesh.center()) || !sameBits(kept.size, mesh.size()))
             b.exact = false;
-        b.color = mesh.color();
-        b.glow = mesh.glow();
+        DrawBox& listed = listedBoxes_[i];
+        listed.color = mesh.color();
+        listed.glow = mesh.glow();
+        listed.glowColor = mesh.color();
     }
 }
 
 void Engine::changeDrawnBox(std::size_t at) const {
     DrawnBox& b = drawnBoxes_[at];
     DrawnBoxKept& kept = drawnBoxesKept_[at];
-    const BoxMesh& mesh = *b.mesh;
+    Mat4& model = listedBoxes_[at].model;
+    const BoxMesh& mesh = *kept.mesh;
     if (!b.exact) {
         kept.local = Mat4::trs(mesh.center(), {}, mesh.size());
-        b.center = mesh.center();
-        b.size = mesh.size();
+        kept.center = mesh.center();
+        kept.size = mesh.size();
     }
-    Mat4 world = drawWorldOf(std::size_t(b.node));
-    kept.model = world * kept.local;
-    b.translation = kept.model.m[3];
-    b.radius = radiusOf(kept.model);
+    Mat4 world = drawWorldOf(std::size_t(kept.node));
+    model = world * kept.local;
+    b.radius = radiusOf(model);
     partialProduct(world, mesh.center(), b.partial);
-    b.exact = (drawNodes_[std::size_t(b.node)].flags & DrawNode::kFinite) != 0;
+    b.exact = (drawNodes_[std::size_t(kept.node)].flags & DrawNode::kFinite) != 0;
 }
 
 }  // namespace rs

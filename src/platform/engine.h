@@ -307,38 +307,38 @@ private:
     };
     // The drawn objects that carry a box, in scene order: what they carry, and the box's matrix
     // kept like the nodes' within its object's.
-    struct alignas(64) DrawnBox {
-        // Read at every list, in the first cache line: the translation, and that less the
-        // object's when `exact` (as for a node); the radius of a sphere around the box; whether
-        // it is shown this list, and how.
-        alignas(16) std::array<float, 4> translation{};
+    struct DrawnBox {
+        // Read at every list: the box's translation less its object's when `exact` (as for a
+        // node); the radius of a sphere around it; whether it is shown this list; whether it is
+        // a lamp.
         alignas(16) std::array<float, 4> partial{};
-        int node = -1;
         float radius = 0;
         bool exact = false;
         bool shown = false;
-        float glow = 0;
-        Color color;
-        // Read as things are switched on or off, reshaped or repainted.
+        bool lamp = false;
+    };
+    // What only a change of a box reads.
+    struct DrawnBoxKept {
         const Object* object = nullptr;
         const BoxMesh* mesh = nullptr;
         const Light* light = nullptr;  // a lamp's
         const Canvas* canvas = nullptr;
-        Vec3 center, size;  // what the box's matrix within its object was made from
-    };
-    struct alignas(64) DrawnBoxKept {
-        Mat4 model;  // its turn and scale in the world; the translation is the box's
-        Mat4 local;  // the box within its object
+        int node = -1;
+        Vec3 center, size;  // what `local` was made from
+        Mat4 local;         // the box within its object
     };
     mutable std::vector<DrawNode> drawNodes_, drawNodesBefore_;
     mutable std::vector<DrawNodeKept> drawNodesKept_, drawNodesKeptBefore_;
     mutable std::vector<DrawnBox> drawnBoxes_, drawnBoxesBefore_;
     mutable std::vector<DrawnBoxKept> drawnBoxesKept_, drawnBoxesKeptBefore_;
-    // Each box's centre and the radius of a sphere around it, a figure to an array in the order
-    // of drawnBoxes_ (padded to fours), for the view to try four at a time; and whether each
-    // may be outside the view.
+    // Each box as the list shows it, kept: its matrix (the translation made at every list, the
+    // rest as it changes), its colour and glow. A list copies the runs of them in view.
+    mutable std::vector<DrawBox> listedBoxes_, listedBoxesBefore_;
+    // Each box's centre and the radius of a sphere around it, in the order of drawnBoxes_
+    // (padded to fours), for the view to try four at a time; and whether each may be outside
+    // it.
     struct DrawnCentres {
-        std::vector<float> x, y, z, radius;
+        std::vector<std::array<float, 4>> spheres;
         std::vector<std::int32_t> maybeOutside;
     };
     mutable DrawnCentres drawnCentres_;
