@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -393,7 +394,6 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
 // passing through the matrices' bookkeeping and the view's test, and calls between them would
 // cost as much as the work, the view's sides read back each time.
 [[gnu::flatten]] void Engine::buildDrawList(DrawList& list) const {
-    list.boxes.clear();
     list.lights.clear();
     list.sky = {};
     list.lightIntensity = 1;
@@ -415,10 +415,16 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
                           drawnCentres_.maybeOutside.size());
     // The boxes in view go over in runs, as they stand in the kept list; a lamp then glows with
     // the light it carries, fully from intensity 1 up.
-    std::size_t runFrom = 0;
+    // They are copied over what the list held before, which is then cut to length.
+    static_assert(std::is_trivially_copyable_v<DrawBox>);
+    std::size_t runFrom = 0, copied = 0;
     auto copyRun = [&](std::size_t from, std::size_t to) {
-        list.boxes.insert(list.boxes.end(), listedBoxes_.begin() + std::ptrdiff_t(from),
-                          listedBoxes_.begin() + std::ptrdiff_t(to));
+        if (to <= from) return;
+        std::size_t count = to - from;
+        if (list.boxes.size() < copied + count) list.boxes.resize(copied + count);
+        std::memcpy(list.boxes.data() + copied, listedBoxes_.data() + from,
+                    count * sizeof(DrawBox));
+        copied += count;
     };
     for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
         const DrawnBox& drawn = drawnBoxes_[i];
@@ -438,11 +444,12 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
             continue;
         copyRun(runFrom, i + 1);
         runFrom = i + 1;
-        DrawBox& lamp = list.boxes.back();
+        DrawBox& lamp = list.boxes[copied - 1];
         lamp.glow = std::min(1.0f, light->intensity);
         lamp.glowColor = light->color;
     }
     copyRun(runFrom, drawnBoxes_.size());
+    list.boxes.resize(copied);
     for (const Drawn& parts : drawn_) {
         const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;

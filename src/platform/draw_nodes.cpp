@@ -20,7 +20,7 @@ Float4 load(const std::array<float, 4>& from) {
     return v;
 }
 
-void store(std::array<float, 4>& to, Float4 v) {
+void put(std::array<float, 4>& to, Float4 v) {
     std::memcpy(to.data(), &v, sizeof v);
 }
 
@@ -49,12 +49,12 @@ void partialProduct(const Mat4& a, Vec3 t, std::array<float, 4>& out) {
     Float4 sum = Float4{} + column(a, 0) * t.x;
     sum = sum + column(a, 1) * t.y;
     sum = sum + column(a, 2) * t.z;
-    store(out, sum);
+    put(out, sum);
 }
 
 void addTranslation(const std::array<float, 4>& partial, const std::array<float, 4>& translation,
                     std::array<float, 4>& out) {
-    store(out, load(partial) + load(translation) * 1.0f);
+    put(out, load(partial) + load(translation) * 1.0f);
 }
 
 // The radius of a sphere around the unit cube under `model`, about its centre.
@@ -200,7 +200,10 @@ void Engine::updateDrawNodes() const {
             addTranslation(b.partial, n.translation, translation);
         else
             changeDrawnBox(at);
-        spheres[at] = {translation[0], translation[1], translation[2], b.radius};
+        // The centre with the radius in its fourth figure.
+        Float4 sphere = load(translation);
+        sphere[3] = b.radius;
+        put(spheres[at], sphere);
     }
 }
 
