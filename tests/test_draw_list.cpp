@@ -495,6 +495,10 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
         engine.buildDrawList(kept);
         engine.buildDrawListAfresh(fresh);
         EXPECT_TRUE(sameList(kept, fresh, why)) << why;
+        // A lantern's light is where its transform says, to the bit, however it was kept.
+        if (Object* lantern = engine.scene().findAny("Lantern"); lantern && !kept.lights.empty()) {
+            EXPECT_TRUE(sameBits(kept.lights[0].position, lantern->transform().position()));
+        }
     }
 }
 

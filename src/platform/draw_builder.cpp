@@ -326,16 +326,40 @@ void addSky(DrawList& list, const Sky& sky, const Eye& eye) {
     placeDiscs(eye, turn, list.sky);
 }
 
-void addLight(DrawList& list, const Light& light) {
+}  // namespace
+
+Vec3 Engine::DrawnPlace::of(const Object& object) {
+    Vec3 point{};
+    std::size_t at = 0;
+    for (const Object* o = &object; o; o = o->parent(), ++at) {
+        if (at == levels.size()) levels.emplace_back();
+        Level& level = levels[at];
+        const Transform& t = o->transform();
+        if (!level.made || !sameBits(level.from, point) ||
+            !sameBits(level.rotation, t.localRotation()) ||
+            !sameBits(level.scale, t.localScale())) {
+            level.turned = t.localRotation().rotate(scaled(t.localScale(), point));
+            level.from = point;
+            level.rotation = t.localRotation();
+            level.scale = t.localScale();
+            level.made = true;
+        }
+        point = t.localPosition() + level.turned;
+    }
+    return point;
+}
+
+void Engine::addLight(DrawList& list, const Light& light, DrawnPlace& place) const {
     if (light.kind == Light::Kind::Directional) {
         list.lightDirection = light.direction();
         list.lightIntensity = light.intensity;
         return;
     }
     if (light.intensity <= 0 || light.range <= 0) return;
-    list.lights.push_back(
-        {light.object().transform().position(), light.color, light.intensity, light.range});
+    list.lights.push_back({place.of(light.object()), light.color, light.intensity, light.range});
 }
+
+namespace {
 
 template <class T>
 bool take(Component& c, T*& slot) {
@@ -367,6 +391,7 @@ void Engine::listDrawn() const {
     drawnVersion_ = scene_->version();
     drawn_.clear();
     startDrawNodes(sameScene);
+    drawnPlaces_.clear();
     for (auto& o : scene_->objects_) {
         // The first of each kind, as getComponent would find them, in one pass.
         Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
@@ -376,6 +401,7 @@ void Engine::listDrawn() const {
         if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
     }
     finishDrawNodes();
+    drawnPlaces_.resize(drawn_.size());
     drawnWidgets_.clear();
     drawnTrees_.clear();
     for (const Drawn& d : drawn_)
@@ -450,7 +476,8 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     }
     copyRun(runFrom, drawnBoxes_.size());
     list.boxes.resize(copied);
-    for (const Drawn& parts : drawn_) {
+    for (std::size_t i = 0, count = drawn_.size(); i < count; ++i) {
+        const Drawn& parts = drawn_[i];
         const Object* o = parts.object;
         if (o->pendingRemoval() || !o->activeInHierarchy()) continue;
         if (Canvas* canvas = parts.canvas; canvas && canvas->enabled()) {
@@ -461,7 +488,7 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
         if (light && light->enabled()) {
             // The first sun lights the world; any further one is ignored.
             bool sun = light->kind == Light::Kind::Directional;
-            if (!sun || !sunFound) addLight(list, *light);
+            if (!sun || !sunFound) addLight(list, *light, drawnPlaces_[i]);
             sunFound = sunFound || sun;
         }
         if (!sky)

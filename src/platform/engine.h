@@ -378,6 +378,22 @@ private:
     mutable std::vector<std::pair<const Canvas*, std::size_t>> drawnTrees_;  // where each starts
     void listDrawn() const;
     mutable std::vector<Drawn> drawn_;
+    // Where a drawn object is in the world, as Transform::position() finds it, to the bit: the
+    // turn of each level up is kept while what it turns and how stay the same, so that a move
+    // of the map or the train adds one translation a level.
+    struct DrawnPlace {
+        struct Level {
+            Vec3 from;
+            Quat rotation;
+            Vec3 scale;
+            Vec3 turned;
+            bool made = false;
+        };
+        std::vector<Level> levels;  // from the object up
+        Vec3 of(const Object& object);
+    };
+    mutable std::vector<DrawnPlace> drawnPlaces_;  // for each of drawn_
+    void addLight(DrawList& list, const Light& light, DrawnPlace& place) const;
     mutable const Scene* drawnScene_ = nullptr;
     mutable unsigned long long drawnVersion_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.
