@@ -84,8 +84,10 @@ public:
                           std::size_t count) const {
         using Int4 = std::int32_t __attribute__((vector_size(16)));
         std::array<std::array<float, 5>, 6> sides{};
-        for (std::size_t i = 0; i < 6; ++i)
-            for (std::size_t k = 0; k < 5; ++k) sides[i][k] = (i < 4 ? first_ : second_)[k][i % 4];
+        for (std::size_t i = 0; i < 6; ++i) {
+            const Float4* group = i < 4 ? first_ : second_;
+            for (std::size_t k = 0; k < 5; ++k) sides[i][k] = group[k][i % 4];
+        }
         for (std::size_t at = 0; at < count; at += 4) {
             const auto &a = spheres[at], &b = spheres[at + 1], &c = spheres[at + 2],
                        &d = spheres[at + 3];
