@@ -330,27 +330,6 @@ void addSky(DrawList& list, const Sky& sky, const Eye& eye) {
 
 }  // namespace
 
-Vec3 Engine::DrawnPlace::of(const Object& object) {
-    Vec3 point{};
-    std::size_t at = 0;
-    for (const Object* o = &object; o; o = o->parent(), ++at) {
-        if (at == levels.size()) levels.emplace_back();
-        Level& level = levels[at];
-        const Transform& t = o->transform();
-        if (!level.made || !sameBits(level.from, point) ||
-            !sameBits(level.rotation, t.localRotation()) ||
-            !sameBits(level.scale, t.localScale())) {
-            level.turned = t.localRotation().rotate(scaled(t.localScale(), point));
-            level.from = point;
-            level.rotation = t.localRotation();
-            level.scale = t.localScale();
-            level.made = true;
-        }
-        point = t.localPosition() + level.turned;
-    }
-    return point;
-}
-
 void Engine::addLight(DrawList& list, const Light& light, DrawnPlace& place) const {
     if (light.kind == Light::Kind::Directional) {
         list.lightDirection = light.direction();
@@ -393,7 +372,7 @@ void Engine::listDrawn() const {
     drawnVersion_ = scene_->version();
     drawn_.clear();
     startDrawNodes(sameScene);
-    drawnPlaces_.clear();
+    drawKept_.places.clear();
     for (auto& o : scene_->objects_) {
         // The first of each kind, as getComponent would find them, in one pass.
         Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
@@ -403,7 +382,7 @@ void Engine::listDrawn() const {
         if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
     }
     finishDrawNodes();
-    drawnPlaces_.resize(drawn_.size());
+    drawKept_.places.resize(drawn_.size());
     drawnWidgets_.clear();
     drawnTrees_.clear();
     for (const Drawn& d : drawn_)
@@ -439,8 +418,8 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     bool sunFound = false;
     listDrawn();
     updateDrawNodes();
-    view.markMaybeOutside(drawnCentres_.spheres.data(), drawnCentres_.maybeOutside.data(),
-                          drawnCentres_.maybeOutside.size());
+    view.markMaybeOutside(drawKept_.spheres.data(), drawKept_.maybeOutside.data(),
+                          drawKept_.maybeOutside.size());
     // The boxes in view go over in runs, as they stand in the kept list; a lamp then glows with
     // the light it carries, fully from intensity 1 up.
     // They are copied over what the list held before, which is then cut to length.
@@ -450,15 +429,15 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
         if (to <= from) return;
         std::size_t count = to - from;
         if (list.boxes.size() < copied + count) list.boxes.resize(copied + count);
-        std::memcpy(list.boxes.data() + copied, listedBoxes_.data() + from,
+        std::memcpy(list.boxes.data() + copied, drawKept_.listed.data() + from,
                     count * sizeof(DrawBox));
         copied += count;
     };
-    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
-        const DrawnBox& drawn = drawnBoxes_[i];
+    for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
+        const DrawnBox& drawn = drawKept_.boxes[i];
         bool inView = drawn.shown;
-        if (const auto& sphere = drawnCentres_.spheres[i];
-            inView && drawnCentres_.maybeOutside[i] &&
+        if (const auto& sphere = drawKept_.spheres[i];
+            inView && drawKept_.maybeOutside[i] &&
             view.surelyOutside({sphere[0], sphere[1], sphere[2]}, sphere[3]))
             inView = false;
         if (!inView) {
@@ -467,7 +446,7 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
             continue;
         }
         if (!drawn.lamp) continue;
-        const Light* light = drawnBoxesKept_[i].light;
+        const Light* light = drawKept_.boxesKept[i].light;
         if (!light->enabled() || light->kind != Light::Kind::Point || light->intensity <= 0)
             continue;
         copyRun(runFrom, i + 1);
@@ -476,7 +455,7 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
         lamp.glow = std::min(1.0f, light->intensity);
         lamp.glowColor = light->color;
     }
-    copyRun(runFrom, drawnBoxes_.size());
+    copyRun(runFrom, drawKept_.boxes.size());
     list.boxes.resize(copied);
     for (std::size_t i = 0, count = drawn_.size(); i < count; ++i) {
         const Drawn& parts = drawn_[i];
@@ -490,7 +469,7 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
         if (light && light->enabled()) {
             // The first sun lights the world; any further one is ignored.
             bool sun = light->kind == Light::Kind::Directional;
-            if (!sun || !sunFound) addLight(list, *light, drawnPlaces_[i]);
+            if (!sun || !sunFound) addLight(list, *light, drawKept_.places[i]);
             sunFound = sunFound || sun;
         }
         if (!sky)

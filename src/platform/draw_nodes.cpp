@@ -1,5 +1,6 @@
-// The display list's kept matrices: each drawn object's world matrix and its box's, made again
-// only from what changed since the last list, and to the bit what a list made afresh computes.
+// The display list's kept matrices (each drawn object's world matrix and its box's) and lights'
+// places, made again only from what changed since the last list, and to the bit what a list made
+// afresh computes.
 #include <cmath>
 #include <cstring>
 
@@ -67,67 +68,89 @@ float radiusOf(const Mat4& model) {
 
 }  // namespace
 
+Vec3 DrawnPlace::of(const Object& object) {
+    Vec3 point{};
+    std::size_t at = 0;
+    for (const Object* o = &object; o; o = o->parent(), ++at) {
+        if (at == levels.size()) levels.emplace_back();
+        Level& level = levels[at];
+        const Transform& t = o->transform();
+        if (!level.made || !sameBits(level.from, point) ||
+            !sameBits(level.rotation, t.localRotation()) ||
+            !sameBits(level.scale, t.localScale())) {
+            level.turned = t.localRotation().rotate(scaled(t.localScale(), point));
+            level.from = point;
+            level.rotation = t.localRotation();
+            level.scale = t.localScale();
+            level.made = true;
+        }
+        point = t.localPosition() + level.turned;
+    }
+    return point;
+}
+
 void Engine::startDrawNodes(bool keep) const {
-    std::swap(drawNodes_, drawNodesBefore_);
-    std::swap(drawNodesKept_, drawNodesKeptBefore_);
-    std::swap(drawnBoxes_, drawnBoxesBefore_);
-    std::swap(drawnBoxesKept_, drawnBoxesKeptBefore_);
-    std::swap(listedBoxes_, listedBoxesBefore_);
-    drawNodes_.clear();
-    drawNodesKept_.clear();
-    drawnBoxes_.clear();
-    drawnBoxesKept_.clear();
-    listedBoxes_.clear();
+    std::swap(drawKept_.nodes, drawKept_.nodesBefore);
+    std::swap(drawKept_.nodesKept, drawKept_.nodesKeptBefore);
+    std::swap(drawKept_.boxes, drawKept_.boxesBefore);
+    std::swap(drawKept_.boxesKept, drawKept_.boxesKeptBefore);
+    std::swap(drawKept_.listed, drawKept_.listedBefore);
+    drawKept_.nodes.clear();
+    drawKept_.nodesKept.clear();
+    drawKept_.boxes.clear();
+    drawKept_.boxesKept.clear();
+    drawKept_.listed.clear();
     if (keep) return;
-    drawNodesBefore_.clear();
-    drawNodesKeptBefore_.clear();
-    drawnBoxesBefore_.clear();
-    drawnBoxesKeptBefore_.clear();
-    listedBoxesBefore_.clear();
+    drawKept_.nodesBefore.clear();
+    drawKept_.nodesKeptBefore.clear();
+    drawKept_.boxesBefore.clear();
+    drawKept_.boxesKeptBefore.clear();
+    drawKept_.listedBefore.clear();
 }
 
 void Engine::finishDrawNodes() const {
-    drawnRelisted_ = true;
-    drawNodesBefore_.clear();
-    drawNodesKeptBefore_.clear();
-    drawnBoxesBefore_.clear();
-    drawnBoxesKeptBefore_.clear();
-    listedBoxesBefore_.clear();
-    std::size_t padded = (drawnBoxes_.size() + 3) / 4 * 4;
-    drawnCentres_.spheres.assign(padded, {});
-    drawnCentres_.maybeOutside.assign(padded, 0);
+    drawKept_.relisted = true;
+    drawKept_.nodesBefore.clear();
+    drawKept_.nodesKeptBefore.clear();
+    drawKept_.boxesBefore.clear();
+    drawKept_.boxesKeptBefore.clear();
+    drawKept_.listedBefore.clear();
+    std::size_t padded = (drawKept_.boxes.size() + 3) / 4 * 4;
+    drawKept_.spheres.assign(padded, {});
+    drawKept_.maybeOutside.assign(padded, 0);
 }
 
 int Engine::drawNodeOf(const Object& o) const {
     int at = o.drawNode_;
-    if (at >= 0 && std::size_t(at) < drawNodes_.size() &&
-        drawNodesKept_[std::size_t(at)].object == &o)
+    if (at >= 0 && std::size_t(at) < drawKept_.nodes.size() &&
+        drawKept_.nodesKept[std::size_t(at)].object == &o)
         return at;
     int parent = o.parent() ? drawNodeOf(*o.parent()) : -1;
     long long parentSerial = o.parent() ? o.parent()->serial() : 0;
     // What the object kept, while it is under the same parent: its matrices stand as long as
     // what they were made from. Copied once, straight into the new list.
     bool kept = false;
-    if (at >= 0 && std::size_t(at) < drawNodesBefore_.size()) {
-        const DrawNodeKept& before = drawNodesKeptBefore_[std::size_t(at)];
+    if (at >= 0 && std::size_t(at) < drawKept_.nodesBefore.size()) {
+        const DrawNodeKept& before = drawKept_.nodesKeptBefore[std::size_t(at)];
         kept = before.object == &o && before.serial == o.serial() &&
                before.parentSerial == parentSerial;
     }
     if (kept) {
-        drawNodes_.push_back(drawNodesBefore_[std::size_t(at)]);
-        drawNodesKept_.push_back(drawNodesKeptBefore_[std::size_t(at)]);  // with its box's place
+        drawKept_.nodes.push_back(drawKept_.nodesBefore[std::size_t(at)]);
+        drawKept_.nodesKept.push_back(
+            drawKept_.nodesKeptBefore[std::size_t(at)]);  // with its box's place
     } else {
-        drawNodes_.emplace_back();
-        drawNodesKept_.emplace_back();
+        drawKept_.nodes.emplace_back();
+        drawKept_.nodesKept.emplace_back();
     }
-    DrawNode& node = drawNodes_.back();
+    DrawNode& node = drawKept_.nodes.back();
     node.parent = parent;
     node.box = -1;
-    DrawNodeKept& nodeKept = drawNodesKept_.back();
+    DrawNodeKept& nodeKept = drawKept_.nodesKept.back();
     nodeKept.object = &o;
     nodeKept.serial = o.serial();
     nodeKept.parentSerial = parentSerial;
-    at = static_cast<int>(drawNodes_.size() - 1);
+    at = static_cast<int>(drawKept_.nodes.size() - 1);
     o.drawNode_ = at;
     return at;
 }
@@ -135,31 +158,32 @@ int Engine::drawNodeOf(const Object& o) const {
 void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* light,
                          const Canvas* canvas) const {
     int node = drawNodeOf(o);
-    DrawNodeKept& kept = drawNodesKept_[std::size_t(node)];
-    if (int before = kept.boxAt; before >= 0 && std::size_t(before) < drawnBoxesBefore_.size() &&
-                                 drawnBoxesKeptBefore_[std::size_t(before)].object == &o) {
-        drawnBoxes_.push_back(drawnBoxesBefore_[std::size_t(before)]);
-        drawnBoxesKept_.push_back(drawnBoxesKeptBefore_[std::size_t(before)]);
-        listedBoxes_.push_back(listedBoxesBefore_[std::size_t(before)]);
+    DrawNodeKept& kept = drawKept_.nodesKept[std::size_t(node)];
+    if (int before = kept.boxAt; before >= 0 &&
+                                 std::size_t(before) < drawKept_.boxesBefore.size() &&
+                                 drawKept_.boxesKeptBefore[std::size_t(before)].object == &o) {
+        drawKept_.boxes.push_back(drawKept_.boxesBefore[std::size_t(before)]);
+        drawKept_.boxesKept.push_back(drawKept_.boxesKeptBefore[std::size_t(before)]);
+        drawKept_.listed.push_back(drawKept_.listedBefore[std::size_t(before)]);
     } else {
-        drawnBoxes_.emplace_back();
-        drawnBoxesKept_.emplace_back();
-        listedBoxes_.emplace_back();
+        drawKept_.boxes.emplace_back();
+        drawKept_.boxesKept.emplace_back();
+        drawKept_.listed.emplace_back();
     }
-    drawnBoxes_.back().lamp = light != nullptr;
-    DrawnBoxKept& boxKept = drawnBoxesKept_.back();
+    drawKept_.boxes.back().lamp = light != nullptr;
+    DrawnBoxKept& boxKept = drawKept_.boxesKept.back();
     boxKept.object = &o;
     boxKept.mesh = &mesh;
     boxKept.light = light;
     boxKept.canvas = canvas;
     boxKept.node = node;
-    kept.boxAt = static_cast<int>(drawnBoxes_.size() - 1);
-    drawNodes_[std::size_t(node)].box = kept.boxAt;
+    kept.boxAt = static_cast<int>(drawKept_.boxes.size() - 1);
+    drawKept_.nodes[std::size_t(node)].box = kept.boxAt;
 }
 
 Mat4 Engine::drawWorldOf(std::size_t node) const {
-    Mat4 world = drawNodesKept_[node].world;
-    world.m[3] = drawNodes_[node].translation;
+    Mat4 world = drawKept_.nodesKept[node].world;
+    world.m[3] = drawKept_.nodes[node].translation;
     return world;
 }
 
@@ -167,17 +191,17 @@ void Engine::updateDrawNodes() const {
     using F = DrawNode;
     for (Object* o : scene_->drawMoved()) {
         int at = o->drawNode_;
-        if (at >= 0 && std::size_t(at) < drawNodes_.size() &&
-            drawNodesKept_[std::size_t(at)].object == o)
-            drawNodes_[std::size_t(at)].flags |= F::kMoved;
+        if (at >= 0 && std::size_t(at) < drawKept_.nodes.size() &&
+            drawKept_.nodesKept[std::size_t(at)].object == o)
+            drawKept_.nodes[std::size_t(at)].flags |= F::kMoved;
     }
     scene_->forgetMoves();
     readDrawnBoxes();
-    DrawNode* nodes = drawNodes_.data();
-    DrawnBox* boxes = drawnBoxes_.data();
-    std::array<float, 4>* spheres = drawnCentres_.spheres.data();
-    DrawBox* listed = listedBoxes_.data();
-    for (std::size_t i = 0, count = drawNodes_.size(); i < count; ++i) {
+    DrawNode* nodes = drawKept_.nodes.data();
+    DrawnBox* boxes = drawKept_.boxes.data();
+    std::array<float, 4>* spheres = drawKept_.spheres.data();
+    DrawBox* listed = drawKept_.listed.data();
+    for (std::size_t i = 0, count = drawKept_.nodes.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
         if ((n.flags & (F::kMoved | F::kExact)) != F::kExact) {
             changeDrawNode(i);
@@ -209,8 +233,8 @@ void Engine::updateDrawNodes() const {
 
 void Engine::changeDrawNode(std::size_t at) const {
     using F = DrawNode;
-    DrawNode& n = drawNodes_[at];
-    DrawNodeKept& kept = drawNodesKept_[at];
+    DrawNode& n = drawKept_.nodes[at];
+    DrawNodeKept& kept = drawKept_.nodesKept[at];
     const Transform& t = kept.object->transform();
     bool localMoved = t.version() != kept.localVersion;
     bool localTurned = false;
@@ -228,7 +252,7 @@ void Engine::changeDrawNode(std::size_t at) const {
         }
         flags = F::kExact | (localTurned ? F::kTurned : 0);
     } else {
-        const DrawNode& p = drawNodes_[std::size_t(n.parent)];
+        const DrawNode& p = drawKept_.nodes[std::size_t(n.parent)];
         Mat4 parentWorld = drawWorldOf(std::size_t(n.parent));
         // Past an infinite translation the other columns are not the parent's linear part.
         bool parentSteady = (p.flags & (F::kTurned | F::kFinite)) == F::kFinite;
@@ -250,12 +274,12 @@ void Engine::changeDrawNode(std::size_t at) const {
 void Engine::readDrawnBoxes() const {
     // What is shown, and how, changes only as things are switched on or off, come or go, or
     // boxes are reshaped or repainted: otherwise the boxes themselves are not read.
-    if (drawnAppearance_ == scene_->appearanceVersion() && !drawnRelisted_) return;
-    drawnAppearance_ = scene_->appearanceVersion();
-    drawnRelisted_ = false;
-    for (std::size_t i = 0, count = drawnBoxes_.size(); i < count; ++i) {
-        DrawnBox& b = drawnBoxes_[i];
-        const DrawnBoxKept& kept = drawnBoxesKept_[i];
+    if (drawKept_.appearance == scene_->appearanceVersion() && !drawKept_.relisted) return;
+    drawKept_.appearance = scene_->appearanceVersion();
+    drawKept_.relisted = false;
+    for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
+        DrawnBox& b = drawKept_.boxes[i];
+        const DrawnBoxKept& kept = drawKept_.boxesKept[i];
         const Object& o = *kept.object;
         const BoxMesh& mesh = *kept.mesh;
         // An interface's canvas takes its object out of the world.
@@ -264,7 +288,7 @@ void Engine::readDrawnBoxes() const {
         // Hidden, its object may turn meanwhile; reshaped, it is made again.
         if (!b.shown || !sameBits(kept.center, mesh.center()) || !sameBits(kept.size, mesh.size()))
             b.exact = false;
-        DrawBox& listed = listedBoxes_[i];
+        DrawBox& listed = drawKept_.listed[i];
         listed.color = mesh.color();
         listed.glow = mesh.glow();
         listed.glowColor = mesh.color();
@@ -272,9 +296,9 @@ void Engine::readDrawnBoxes() const {
 }
 
 void Engine::changeDrawnBox(std::size_t at) const {
-    DrawnBox& b = drawnBoxes_[at];
-    DrawnBoxKept& kept = drawnBoxesKept_[at];
-    Mat4& model = listedBoxes_[at].model;
+    DrawnBox& b = drawKept_.boxes[at];
+    DrawnBoxKept& kept = drawKept_.boxesKept[at];
+    Mat4& model = drawKept_.listed[at].model;
     const BoxMesh& mesh = *kept.mesh;
     if (!b.exact) {
         kept.local = Mat4::trs(mesh.center(), {}, mesh.size());
@@ -285,7 +309,7 @@ void Engine::changeDrawnBox(std::size_t at) const {
     model = world * kept.local;
     b.radius = radiusOf(model);
     partialProduct(world, mesh.center(), b.partial);
-    b.exact = (drawNodes_[std::size_t(kept.node)].flags & DrawNode::kFinite) != 0;
+    b.exact = (drawKept_.nodes[std::size_t(kept.node)].flags & DrawNode::kFinite) != 0;
 }
 
 }  // namespace rs

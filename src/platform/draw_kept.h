@@ -1,0 +1,109 @@
+// What the display list keeps from one list to the next: each drawn object's matrices and its
+// box's, made again only from what changed, and each light's place. The engine fills it as it
+// builds the list (draw_nodes.cpp, draw_builder.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/math.h"
+
+namespace rs {
+
+class BoxMesh;
+class Canvas;
+class Light;
+class Object;
+
+// The matrices of each object that carries a box or is above one, kept from list to list
+// with what they were made from, a parent before its children. In a run the map and the
+// train move every frame and little else, so most lists only add each object's translation
+// within its parent to its parent's new one, and each box's within its object; the objects
+// whose transforms were written since are looked at again. Listed again with the drawn
+// objects; what an object kept comes along to the new list.
+struct DrawNode {
+    // The world matrix's translation, and that less the parent's when kExact.
+    alignas(16) std::array<float, 4> translation{};
+    alignas(16) std::array<float, 4> partial{};
+    int parent = -1;  // its node, or -1 for a root
+    int box = -1;     // its box's place in DrawKept::boxes, if it carries one
+    // kExact: the world's turn and scale are the parent's times its own, and `partial` its
+    // translation within the parent's turn and scale, so that a move of the parent alone
+    // adds the two. For this list: kTurned, the world's turn and scale were made again;
+    // kFinite, its translation is finite. kMoved: its transform was written since.
+    enum : std::uint8_t { kExact = 1, kTurned = 2, kFinite = 4, kMoved = 8 };
+    std::uint8_t flags = kMoved;
+};
+
+// What only a change of a node reads.
+struct DrawNodeKept {
+    const Object* object = nullptr;
+    long long serial = 0;        // the object's, so that another at its address is not it
+    long long parentSerial = 0;  // its parent's when the node was made
+    int boxAt = -1;              // its box's place in DrawKept::boxes, if it carries one
+    unsigned localVersion = 0;   // the transform's version `local` was made at; 0: not yet
+    Mat4 local;
+    Mat4 world;  // its turn and scale; the translation is the node's
+};
+
+// The drawn objects that carry a box, in scene order: what they carry, and the box's matrix
+// kept like the nodes' within its object's.
+struct DrawnBox {
+    // Read at every list: the box's translation less its object's when `exact` (as for a
+    // node); the radius of a sphere around it; whether it is shown this list; whether it is
+    // a lamp.
+    alignas(16) std::array<float, 4> partial{};
+    float radius = 0;
+    bool exact = false;
+    bool shown = false;
+    bool lamp = false;
+};
+
+// What only a change of a box reads.
+struct DrawnBoxKept {
+    const Object* object = nullptr;
+    const BoxMesh* mesh = nullptr;
+    const Light* light = nullptr;  // a lamp's
+    const Canvas* canvas = nullptr;
+    int node = -1;
+    Vec3 center, size;  // what `local` was made from
+    Mat4 local;         // the box within its object
+};
+
+// Where a drawn object is in the world, as Transform::position() finds it, to the bit: the
+// turn of each level up is kept while what it turns and how stay the same, so that a move
+// of the map or the train adds one translation a level.
+struct DrawnPlace {
+    struct Level {
+        Vec3 from;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 turned;
+        bool made = false;
+    };
+    std::vector<Level> levels;  // from the object up
+    Vec3 of(const Object& object);
+};
+
+// All of it, for one engine; the ones "before" hold the last lists while new ones are made from
+// them.
+struct DrawKept {
+    std::vector<DrawNode> nodes, nodesBefore;
+    std::vector<DrawNodeKept> nodesKept, nodesKeptBefore;
+    std::vector<DrawnBox> boxes, boxesBefore;
+    std::vector<DrawnBoxKept> boxesKept, boxesKeptBefore;
+    // Each box as the list shows it, kept: its matrix (the translation made at every list, the
+    // rest as it changes), its colour and glow. A list copies the runs of them in view.
+    std::vector<DrawBox> listed, listedBefore;
+    // Each box's centre and the radius of a sphere around it, in the order of `boxes` (padded to
+    // fours), for the view to try four at a time; and whether each may be outside it.
+    std::vector<std::array<float, 4>> spheres;
+    std::vector<std::int32_t> maybeOutside;
+    unsigned long long appearance = 0;  // the scene's appearance the boxes were read at
+    bool relisted = false;              // the boxes were listed since
+    std::vector<DrawnPlace> places;     // for each of the engine's drawn objects
+};
+
+}  // namespace rs
