@@ -7,13 +7,11 @@
 #include "platform/engine.h"
 #include "platform/mesh.h"
 #include "platform/ui.h"
+#include "platform/view_volume.h"
 
 namespace rs {
 
 namespace {
-
-// Four figures worked on at once where the processor can.
-using Float4 = float __attribute__((vector_size(16)));
 
 Float4 load(const std::array<float, 4>& from) {
     Float4 v;
