@@ -41,9 +41,9 @@ public:
     }
 
     // True only when every corner of a box is clearly outside one side, with room to spare for
-    // rounding (`spare` times as much for a group of boxes): the window would skip such a box
-    // anyway. The box lies within `radius` of its `centre`.
-    bool surelyOutside(Vec3 centre, float radius, float spare = 1) const {
+    // rounding: the window would skip such a box anyway. The box lies within `radius` of its
+    // `centre`.
+    bool surelyOutside(Vec3 centre, float radius) const {
         auto reach = [&](const Float4* g) {
             return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
         };
@@ -58,7 +58,7 @@ public:
         if (!any((first < 0) | (second < 0))) return false;
         float far = length(centre) + radius;
         auto beyond = [&](const Float4* g, Float4 reached) {
-            return reached + 1e-3f * spare * (g[4] * far + g[5]) < 0;
+            return reached + 1e-3f * (g[4] * far + g[5]) < 0;
         };
         return any(beyond(first_, first) | beyond(second_, second));
     }
