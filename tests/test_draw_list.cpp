@@ -396,6 +396,12 @@ const ListChange kListChanges[] = {
          mesh.setEnabled(true);
      }},
     {"a block goes", [](Engine& e) { named(e, "Block").destroy(); }},
+    {"a post moves and goes before the list is made",
+     [](Engine& e) {
+         Object& post = named(e, "Post");
+         post.transform().setLocalPosition({0, 2, 0});
+         post.destroy();
+     }},
     {"a block is added to the map",
      [](Engine& e) {
          Object& added = named(e, "Map").createChild("Added");
