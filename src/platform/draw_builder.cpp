@@ -245,9 +245,7 @@ void addSky(DrawList& list, const Sky& sky, const Eye& eye) {
     placeDiscs(eye, turn, list.sky);
 }
 
-}  // namespace
-
-void Engine::addLight(DrawList& list, const Light& light, DrawnPlace& place) const {
+void addLight(DrawList& list, const Light& light, DrawnPlace& place) {
     if (light.kind == Light::Kind::Directional) {
         list.lightDirection = light.direction();
         list.lightIntensity = light.intensity;
@@ -256,8 +254,6 @@ void Engine::addLight(DrawList& list, const Light& light, DrawnPlace& place) con
     if (light.intensity <= 0 || light.range <= 0) return;
     list.lights.push_back({place.of(light.object()), light.color, light.intensity, light.range});
 }
-
-namespace {
 
 template <class T>
 bool take(Component& c, T*& slot) {
@@ -288,7 +284,7 @@ void Engine::listDrawn() const {
     drawnScene_ = scene_.get();
     drawnVersion_ = scene_->version();
     drawn_.clear();
-    startDrawNodes(sameScene);
+    drawKept_.startListing(sameScene);
     drawKept_.places.clear();
     for (auto& o : scene_->objects_) {
         // The first of each kind, as getComponent would find them, in one pass.

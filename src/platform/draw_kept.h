@@ -63,7 +63,6 @@ struct DrawnBox {
 
 // What only a change of a box reads.
 struct DrawnBoxKept {
-    const Object* object = nullptr;
     const BoxMesh* mesh = nullptr;
     const Light* light = nullptr;  // a lamp's
     const Canvas* canvas = nullptr;
@@ -104,6 +103,34 @@ struct DrawKept {
     unsigned long long appearance = 0;  // the scene's appearance the boxes were read at
     bool relisted = false;              // the boxes were listed since
     std::vector<DrawnPlace> places;     // for each of the engine's drawn objects
+
+    // Whether node `at` is `object`'s in the lists being used.
+    bool holds(int at, const Object* object) const {
+        return at >= 0 && std::size_t(at) < nodes.size() &&
+               nodesKept[std::size_t(at)].object == object;
+    }
+    // The lists are made again: the ones in use become the ones before, to be taken from when
+    // `keep`, and are let go when the new ones are done.
+    void startListing(bool keep) {
+        eachList([keep](auto& now, auto& before) {
+            std::swap(now, before);
+            now.clear();
+            if (!keep) before.clear();
+        });
+    }
+    void finishListing() {
+        eachList([](auto&, auto& before) { before.clear(); });
+    }
+
+private:
+    template <class Call>
+    void eachList(Call call) {
+        call(nodes, nodesBefore);
+        call(nodesKept, nodesKeptBefore);
+        call(boxes, boxesBefore);
+        call(boxesKept, boxesKeptBefore);
+        call(listed, listedBefore);
+    }
 };
 
 }  // namespace rs

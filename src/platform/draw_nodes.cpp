@@ -87,32 +87,9 @@ Vec3 DrawnPlace::of(const Object& object) {
     return point;
 }
 
-void Engine::startDrawNodes(bool keep) const {
-    std::swap(drawKept_.nodes, drawKept_.nodesBefore);
-    std::swap(drawKept_.nodesKept, drawKept_.nodesKeptBefore);
-    std::swap(drawKept_.boxes, drawKept_.boxesBefore);
-    std::swap(drawKept_.boxesKept, drawKept_.boxesKeptBefore);
-    std::swap(drawKept_.listed, drawKept_.listedBefore);
-    drawKept_.nodes.clear();
-    drawKept_.nodesKept.clear();
-    drawKept_.boxes.clear();
-    drawKept_.boxesKept.clear();
-    drawKept_.listed.clear();
-    if (keep) return;
-    drawKept_.nodesBefore.clear();
-    drawKept_.nodesKeptBefore.clear();
-    drawKept_.boxesBefore.clear();
-    drawKept_.boxesKeptBefore.clear();
-    drawKept_.listedBefore.clear();
-}
-
 void Engine::finishDrawNodes() const {
+    drawKept_.finishListing();
     drawKept_.relisted = true;
-    drawKept_.nodesBefore.clear();
-    drawKept_.nodesKeptBefore.clear();
-    drawKept_.boxesBefore.clear();
-    drawKept_.boxesKeptBefore.clear();
-    drawKept_.listedBefore.clear();
     std::size_t padded = (drawKept_.boxes.size() + 3) / 4 * 4;
     drawKept_.spheres.assign(padded, {});
     drawKept_.maybeOutside.assign(padded, 0);
@@ -120,9 +97,7 @@ void Engine::finishDrawNodes() const {
 
 int Engine::drawNodeOf(const Object& o) const {
     int at = o.drawNode_;
-    if (at >= 0 && std::size_t(at) < drawKept_.nodes.size() &&
-        drawKept_.nodesKept[std::size_t(at)].object == &o)
-        return at;
+    if (drawKept_.holds(at, &o)) return at;
     int parent = o.parent() ? drawNodeOf(*o.parent()) : -1;
     long long parentSerial = o.parent() ? o.parent()->serial() : 0;
     // What the object kept, while it is under the same parent: its matrices stand as long as
@@ -157,9 +132,13 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
                          const Canvas* canvas) const {
     int node = drawNodeOf(o);
     DrawNodeKept& kept = drawKept_.nodesKept[std::size_t(node)];
-    if (int before = kept.boxAt; before >= 0 &&
-                                 std::size_t(before) < drawKept_.boxesBefore.size() &&
-                                 drawKept_.boxesKeptBefore[std::size_t(before)].object == &o) {
+    // The box it had, if the node is the one it had then (the old box's node is in the old lists).
+    auto hadBox = [&](int before) {
+        if (before < 0 || std::size_t(before) >= drawKept_.boxesBefore.size()) return false;
+        int oldNode = drawKept_.boxesKeptBefore[std::size_t(before)].node;
+        return drawKept_.nodesKeptBefore[std::size_t(oldNode)].object == &o;
+    };
+    if (int before = kept.boxAt; hadBox(before)) {
         drawKept_.boxes.push_back(drawKept_.boxesBefore[std::size_t(before)]);
         drawKept_.boxesKept.push_back(drawKept_.boxesKeptBefore[std::size_t(before)]);
         drawKept_.listed.push_back(drawKept_.listedBefore[std::size_t(before)]);
@@ -170,7 +149,6 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
     }
     drawKept_.boxes.back().lamp = light != nullptr;
     DrawnBoxKept& boxKept = drawKept_.boxesKept.back();
-    boxKept.object = &o;
     boxKept.mesh = &mesh;
     boxKept.light = light;
     boxKept.canvas = canvas;
@@ -188,9 +166,7 @@ Mat4 Engine::drawWorldOf(std::size_t node) const {
 void Engine::updateDrawNodes() const {
     using F = DrawNode;
     for (Object* o : scene_->drawMoved()) {
-        int at = o->drawNode_;
-        if (at >= 0 && std::size_t(at) < drawKept_.nodes.size() &&
-            drawKept_.nodesKept[std::size_t(at)].object == o)
+        if (int at = o->drawNode_; drawKept_.holds(at, o))
             drawKept_.nodes[std::size_t(at)].flags |= F::kMoved;
     }
     scene_->forgetMoves();
@@ -278,7 +254,7 @@ void Engine::readDrawnBoxes() const {
     for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
         DrawnBox& b = drawKept_.boxes[i];
         const DrawnBoxKept& kept = drawKept_.boxesKept[i];
-        const Object& o = *kept.object;
+        const Object& o = *drawKept_.nodesKept[std::size_t(kept.node)].object;
         const BoxMesh& mesh = *kept.mesh;
         // An interface's canvas takes its object out of the world.
         b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&

@@ -279,9 +279,8 @@ private:
     };
     // What the display list keeps from one list to the next.
     mutable DrawKept drawKept_;
-    // The nodes and boxes are listed afresh with the drawn objects, each taking what it kept
-    // in the list before when `keep`.
-    void startDrawNodes(bool keep) const;
+    // The nodes and boxes are listed afresh with the drawn objects (after
+    // DrawKept::startListing), each taking what it kept in the lists before.
     void finishDrawNodes() const;
     // The node of `object`, its parent's listed before it.
     int drawNodeOf(const Object& object) const;
@@ -312,7 +311,6 @@ private:
     mutable std::vector<std::pair<const Canvas*, std::size_t>> drawnTrees_;  // where each starts
     void listDrawn() const;
     mutable std::vector<Drawn> drawn_;
-    void addLight(DrawList& list, const Light& light, DrawnPlace& place) const;
     mutable const Scene* drawnScene_ = nullptr;
     mutable unsigned long long drawnVersion_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.

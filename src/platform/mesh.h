@@ -18,7 +18,8 @@ public:
     // Paint that shines by itself (a line to aim at, a marker): lifted towards its own colour by
     // this much (0 to 1) whatever the light around it, so it reads at every hour.
     float glow() const { return glow_; }
-    // Each change is told to the scene, so that the display list reads the box again.
+    // Each change is told to the scene, so that the display list reads the box again (a value
+    // set to what it was changes nothing).
     void setCenter(Vec3 center) { set(center_, center); }
     void setSize(Vec3 size) { set(size_, size); }
     void setColor(Color color) { set(color_, color); }
@@ -34,6 +35,7 @@ public:
 private:
     template <class T>
     void set(T& field, const T& value) {
+        if (sameBits(field, value)) return;
         field = value;
         reportAppearanceChange();
     }
