@@ -262,6 +262,30 @@ bool take(Component& c, T*& slot) {
     return true;
 }
 
+// The first bit set (or, with `clear`, not set) in `words` from bit `from` on; past the end, the
+// number of bits.
+std::size_t firstFrom(const std::vector<std::uint64_t>& words, std::size_t from, bool clear) {
+    std::size_t word = from / 64;
+    if (word >= words.size()) return words.size() * 64;
+    std::uint64_t bits = (clear ? ~words[word] : words[word]) & (~std::uint64_t(0) << (from % 64));
+    while (!bits) {
+        if (++word == words.size()) return words.size() * 64;
+        bits = clear ? ~words[word] : words[word];
+    }
+    return word * 64 + std::size_t(__builtin_ctzll(bits));
+}
+
+// How many bits are set in `words` before bit `at`.
+std::size_t bitsBefore(const std::vector<std::uint64_t>& words, std::size_t at) {
+    std::size_t count = 0;
+    for (std::size_t word = 0; word < at / 64; ++word)
+        count += std::size_t(__builtin_popcountll(words[word]));
+    if (at % 64)
+        count += std::size_t(
+            __builtin_popcountll(words[at / 64] & ((std::uint64_t(1) << (at % 64)) - 1)));
+    return count;
+}
+
 }  // namespace
 
 void Engine::listWidgets(const Object& o) const {
@@ -305,6 +329,39 @@ void Engine::listDrawn() const {
         }
 }
 
+// The boxes in view go over in runs, as they stand in the kept list, copied over what the list
+// held before, which is then cut to length; a lamp then glows with the light it carries, fully
+// from intensity 1 up. Which boxes are in view is worked out first, 64 to a word, so that the
+// copying turns only where a run ends.
+void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
+    DrawKept& kept = drawKept_;
+    view.markOutside(kept.spheres.data(), kept.outsideBits.data(), kept.spheres.size() * 4);
+    for (std::size_t w = 0; w < kept.inViewBits.size(); ++w)
+        kept.inViewBits[w] = kept.shownBits[w] & ~kept.outsideBits[w];
+    static_assert(std::is_trivially_copyable_v<DrawBox>);
+    std::size_t copied = 0;
+    for (std::size_t from = firstFrom(kept.inViewBits, 0, false), count = kept.boxes.size();
+         from < count; from = firstFrom(kept.inViewBits, from, false)) {
+        std::size_t to = std::min(firstFrom(kept.inViewBits, from, true), count);
+        if (list.boxes.size() < copied + (to - from)) list.boxes.resize(copied + (to - from));
+        std::memcpy(list.boxes.data() + copied, kept.listed.data() + from,
+                    (to - from) * sizeof(DrawBox));
+        copied += to - from;
+        from = to;
+    }
+    list.boxes.resize(copied);
+    for (int at : kept.lamps) {
+        auto i = std::size_t(at);
+        if (!(kept.inViewBits[i / 64] >> (i % 64) & 1)) continue;
+        const Light* light = kept.boxesKept[i].light;
+        if (!light->enabled() || light->kind != Light::Kind::Point || light->intensity <= 0)
+            continue;
+        DrawBox& lamp = list.boxes[bitsBefore(kept.inViewBits, i)];
+        lamp.glow = std::min(1.0f, light->intensity);
+        lamp.glowColor = light->color;
+    }
+}
+
 void Engine::buildDrawListAfresh(DrawList& list) const {
     drawnScene_ = nullptr;  // nothing kept is taken
     buildDrawList(list);
@@ -331,45 +388,7 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     bool sunFound = false;
     listDrawn();
     updateDrawNodes();
-    view.markMaybeOutside(drawKept_.spheres.data(), drawKept_.maybeOutside.data(),
-                          drawKept_.maybeOutside.size());
-    // The boxes in view go over in runs, as they stand in the kept list; a lamp then glows with
-    // the light it carries, fully from intensity 1 up.
-    // They are copied over what the list held before, which is then cut to length.
-    static_assert(std::is_trivially_copyable_v<DrawBox>);
-    std::size_t runFrom = 0, copied = 0;
-    auto copyRun = [&](std::size_t from, std::size_t to) {
-        if (to <= from) return;
-        std::size_t count = to - from;
-        if (list.boxes.size() < copied + count) list.boxes.resize(copied + count);
-        std::memcpy(list.boxes.data() + copied, drawKept_.listed.data() + from,
-                    count * sizeof(DrawBox));
-        copied += count;
-    };
-    for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
-        const DrawnBox& drawn = drawKept_.boxes[i];
-        bool inView = drawn.shown;
-        if (const auto& sphere = drawKept_.spheres[i];
-            inView && drawKept_.maybeOutside[i] &&
-            view.surelyOutside({sphere[0], sphere[1], sphere[2]}, sphere[3]))
-            inView = false;
-        if (!inView) {
-            copyRun(runFrom, i);
-            runFrom = i + 1;
-            continue;
-        }
-        if (!drawn.lamp) continue;
-        const Light* light = drawKept_.boxesKept[i].light;
-        if (!light->enabled() || light->kind != Light::Kind::Point || light->intensity <= 0)
-            continue;
-        copyRun(runFrom, i + 1);
-        runFrom = i + 1;
-        DrawBox& lamp = list.boxes[copied - 1];
-        lamp.glow = std::min(1.0f, light->intensity);
-        lamp.glowColor = light->color;
-    }
-    copyRun(runFrom, drawKept_.boxes.size());
-    list.boxes.resize(copied);
+    addBoxesInView(list, view);
     for (std::size_t i = 0, count = drawn_.size(); i < count; ++i) {
         const Drawn& parts = drawn_[i];
         const Object* o = parts.object;

@@ -9,6 +9,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/math.h"
+#include "platform/view_volume.h"
 
 namespace rs {
 
@@ -96,10 +97,12 @@ struct DrawKept {
     // Each box as the list shows it, kept: its matrix (the translation made at every list, the
     // rest as it changes), its colour and glow. A list copies the runs of them in view.
     std::vector<DrawBox> listed, listedBefore;
-    // Each box's centre and the radius of a sphere around it, in the order of `boxes` (padded to
-    // fours), for the view to try four at a time; and whether each may be outside it.
-    std::vector<std::array<float, 4>> spheres;
-    std::vector<std::int32_t> maybeOutside;
+    // A sphere around each box, in the order of `boxes` (padded to 64), for the view to try
+    // four at a time; a bit for each, 64 to a word: whether it is shown,
+    // outside the view, in view. The lamps' places in `boxes`, in order.
+    std::vector<FourSpheres> spheres;
+    std::vector<std::uint64_t> shownBits, outsideBits, inViewBits;
+    std::vector<int> lamps;
     unsigned long long appearance = 0;  // the scene's appearance the boxes were read at
     bool relisted = false;              // the boxes were listed since
     std::vector<DrawnPlace> places;     // for each of the engine's drawn objects

@@ -90,9 +90,14 @@ Vec3 DrawnPlace::of(const Object& object) {
 void Engine::finishDrawNodes() const {
     drawKept_.finishListing();
     drawKept_.relisted = true;
-    std::size_t padded = (drawKept_.boxes.size() + 3) / 4 * 4;
-    drawKept_.spheres.assign(padded, {});
-    drawKept_.maybeOutside.assign(padded, 0);
+    std::size_t words = (drawKept_.boxes.size() + 63) / 64;
+    drawKept_.spheres.assign(words * 16, FourSpheres{});
+    drawKept_.shownBits.assign(words, 0);
+    drawKept_.outsideBits.assign(words, 0);
+    drawKept_.inViewBits.assign(words, 0);
+    drawKept_.lamps.clear();
+    for (std::size_t i = 0; i < drawKept_.boxes.size(); ++i)
+        if (drawKept_.boxes[i].lamp) drawKept_.lamps.push_back(int(i));
 }
 
 int Engine::drawNodeOf(const Object& o) const {
@@ -173,7 +178,7 @@ void Engine::updateDrawNodes() const {
     readDrawnBoxes();
     DrawNode* nodes = drawKept_.nodes.data();
     DrawnBox* boxes = drawKept_.boxes.data();
-    std::array<float, 4>* spheres = drawKept_.spheres.data();
+    FourSpheres* spheres = drawKept_.spheres.data();
     DrawBox* listed = drawKept_.listed.data();
     for (std::size_t i = 0, count = drawKept_.nodes.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
@@ -192,16 +197,17 @@ void Engine::updateDrawNodes() const {
         // Its box, straight after it.
         auto at = std::size_t(n.box);
         DrawnBox& b = boxes[at];
-        if (!b.shown) continue;
+        if (!b.shown) {
+            spheres[at / 4].put(at % 4, Float4{}, 0);  // so that it is not the farthest
+            continue;
+        }
         std::array<float, 4>& translation = listed[at].model.m[3];
         if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
             addTranslation(b.partial, n.translation, translation);
         else
             changeDrawnBox(at);
-        // The centre with the radius in its fourth figure.
-        Float4 sphere = load(translation);
-        sphere[3] = b.radius;
-        put(spheres[at], sphere);
+        Float4 centre = load(translation);
+        spheres[at / 4].put(at % 4, centre, b.radius);
     }
 }
 
@@ -259,6 +265,9 @@ void Engine::readDrawnBoxes() const {
         // An interface's canvas takes its object out of the world.
         b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
                   !(kept.canvas && kept.canvas->enabled());
+        std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        std::uint64_t& word = drawKept_.shownBits[i / 64];
+        word = b.shown ? word | bit : word & ~bit;
         // Hidden, its object may turn meanwhile; reshaped, it is made again.
         if (!b.shown || !sameBits(kept.center, mesh.center()) || !sameBits(kept.size, mesh.size()))
             b.exact = false;

@@ -61,6 +61,7 @@ class Light;
 class Outline;
 class RectTransform;
 class ScrollView;
+class ViewVolume;
 class Scrollbar;
 class Sky;
 class Slider;
@@ -293,6 +294,7 @@ private:
     void readDrawnBoxes() const;
     void changeDrawnBox(std::size_t at) const;
     Mat4 drawWorldOf(std::size_t node) const;
+    void addBoxesInView(DrawList& list, const ViewVolume& view) const;
     // Each canvas's tree as the interface is painted, an object after its parent, listed with
     // the drawn objects: what each object shows, and where its subtree ends.
     struct DrawnWidget {

@@ -1,6 +1,7 @@
 // The clip volume of a camera's view, for the display list to leave out what cannot show.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,9 +14,18 @@ namespace rs {
 // Four figures worked on at once where the processor can.
 using Float4 = float __attribute__((vector_size(16)));
 
-// The clip volume of a view: a box wholly beyond one of its sides cannot show. The six sides are
-// kept a figure at a time, in two groups of four padded with sides that never cut, so that a box
-// is tried against all of them at once.
+// The spheres around four boxes, a figure at a time: their centres and radii.
+struct FourSpheres {
+    Float4 x, y, z, radius;
+    void put(std::size_t lane, Float4 centre, float r) {
+        x[lane] = centre[0];
+        y[lane] = centre[1];
+        z[lane] = centre[2];
+        radius[lane] = r;
+    }
+};
+
+// The clip volume of a view: a box wholly beyond one of its six sides cannot show.
 class ViewVolume {
 public:
     explicit ViewVolume(const Mat4& viewProjection) {
@@ -25,73 +35,88 @@ public:
                 viewProjection.m[2][size_t(r)], viewProjection.m[3][size_t(r)]};
         };
         auto w = row(3);
-        for (int i = 0; i < kLanes; ++i) group(i)[3][i % 4] = 1;  // a side that holds everything
         for (int axis = 0; axis < 3; ++axis) {
             auto a = row(axis);
-            for (int side = 0; side < 2; ++side) {
-                int i = axis * 2 + side;
+            for (int way = 0; way < 2; ++way) {
                 std::array<float, 4> p{};
-                for (std::size_t k = 0; k < 4; ++k) p[k] = side == 0 ? w[k] + a[k] : w[k] - a[k];
-                Float4* g = group(i);
-                for (std::size_t k = 0; k < 4; ++k) g[k][i % 4] = p[k];
-                g[4][i % 4] = length(Vec3{p[0], p[1], p[2]});
-                g[5][i % 4] = std::abs(p[3]);
+                for (std::size_t k = 0; k < 4; ++k) p[k] = way == 0 ? w[k] + a[k] : w[k] - a[k];
+                sides_[std::size_t(axis * 2 + way)] = {
+                    p[0], p[1], p[2], p[3], length(Vec3{p[0], p[1], p[2]}), std::abs(p[3])};
             }
         }
     }
 
-    // True only when every corner of a box is clearly outside one side, with room to spare for
-    // rounding: the window would skip such a box anyway. The box lies within `radius` of its
-    // `centre`.
-    bool surelyOutside(Vec3 centre, float radius) const {
-        auto reach = [&](const Float4* g) {
-            return g[0] * centre.x + g[1] * centre.y + g[2] * centre.z + g[3] + radius * g[4];
+    // For each of `count` boxes (a multiple of 64), given by the sphere that holds it: a bit in
+    // `outside`, 64 to a word, set where the sphere is wholly beyond a side with room to spare for
+    // rounding, so that the window would skip the box anyway. The room grows with the distance
+    // from the world's origin, taken for all of them at once as the farthest any sphere reaches
+    // along the axes (farther than straight: more room only keeps more boxes). Four boxes at a
+    // time.
+    void markOutside(const FourSpheres* spheres, std::uint64_t* outside, std::size_t count) const {
+        float farthest = farthestReach(spheres, count / 4);
+        // Each side's figures, and the room it leaves, four times over.
+        struct Wide {
+            Float4 x, y, z, offset, normalLength, beyond;
         };
-        Float4 first = reach(first_), second = reach(second_);
-        auto any = [](auto m) {
-            std::uint64_t halves[2];
-            std::memcpy(halves, &m, sizeof halves);
-            return (halves[0] | halves[1]) != 0;
-        };
-        // The room to spare is never negative: a box that reaches inside every side without it
-        // is in view, and most are.
-        if (!any((first < 0) | (second < 0))) return false;
-        float far = length(centre) + radius;
-        auto beyond = [&](const Float4* g, Float4 reached) {
-            return reached + 1e-3f * (g[4] * far + g[5]) < 0;
-        };
-        return any(beyond(first_, first) | beyond(second_, second));
-    }
-
-    // For each of `count` boxes (a multiple of four), each given as its centre and the radius
-    // of a sphere that holds it: whether it reaches outside a side. Those, and only those,
-    // surelyOutside needs to look at again. Four boxes at a time, each figure as surelyOutside
-    // computes it.
-    void markMaybeOutside(const std::array<float, 4>* spheres, std::int32_t* maybeOutside,
-                          std::size_t count) const {
-        using Int4 = std::int32_t __attribute__((vector_size(16)));
-        std::array<std::array<float, 5>, 6> sides{};
+        std::array<Wide, 6> wide{};
         for (std::size_t i = 0; i < 6; ++i) {
-            const Float4* group = i < 4 ? first_ : second_;
-            for (std::size_t k = 0; k < 5; ++k) sides[i][k] = group[k][i % 4];
+            const Side& s = sides_[i];
+            float room = 1e-3f * (s.normalLength * farthest + s.offsetSize);
+            wide[i] = {Float4{} + s.x,
+                       Float4{} + s.y,
+                       Float4{} + s.z,
+                       Float4{} + s.offset,
+                       Float4{} + s.normalLength,
+                       Float4{} - room};
         }
-        for (std::size_t at = 0; at < count; at += 4) {
-            const auto &a = spheres[at], &b = spheres[at + 1], &c = spheres[at + 2],
-                       &d = spheres[at + 3];
-            Float4 cx{a[0], b[0], c[0], d[0]}, cy{a[1], b[1], c[1], d[1]},
-                cz{a[2], b[2], c[2], d[2]}, r{a[3], b[3], c[3], d[3]};
-            Int4 outside{};
-            for (const auto& g : sides)
-                outside |= g[0] * cx + g[1] * cy + g[2] * cz + g[3] + r * g[4] < 0;
-            std::memcpy(maybeOutside + at, &outside, sizeof outside);
+        for (std::size_t word = 0; word < count / 64; ++word) {
+            std::uint64_t bits = 0;
+            for (std::size_t at = 0; at < 64; at += 4) {
+                const FourSpheres& s = spheres[(word * 64 + at) / 4];
+                Int4 beyond{};
+#pragma GCC unroll 6
+                for (std::size_t i = 0; i < 6; ++i) {
+                    const Wide& w = wide[i];
+                    Float4 reached =
+                        w.x * s.x + w.y * s.y + w.z * s.z + w.offset + s.radius * w.normalLength;
+                    beyond |= reached < w.beyond;
+                }
+                bits |= std::uint64_t(signs(beyond)) << at;
+            }
+            outside[word] = bits;
         }
     }
 
 private:
-    static constexpr int kLanes = 8;
-    Float4* group(int side) { return side < 4 ? first_ : second_; }
-    // Per side: the normal's x, y, z, the offset, the normal's length and the offset's size.
-    Float4 first_[6]{}, second_[6]{};
+    // A sphere with a NaN is left out: nothing is beyond a side by a NaN, so its box stays.
+    static float farthestReach(const FourSpheres* spheres, std::size_t fours) {
+        Float4 far{};
+        for (std::size_t i = 0; i < fours; ++i) {
+            const FourSpheres& s = spheres[i];
+            Float4 reach = abs(s.x) + abs(s.y) + abs(s.z) + s.radius;
+            far = reach > far ? reach : far;
+        }
+        return std::max(std::max(far[0], far[1]), std::max(far[2], far[3]));
+    }
+    static Float4 abs(Float4 v) {
+        return v < 0 ? -v : v;
+    }
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    // The sign bits of four figures, the first lowest.
+    static unsigned signs(Int4 v) {
+#if defined(__SSE__)
+        return unsigned(__builtin_ia32_movmskps(reinterpret_cast<Float4>(v)));
+#else
+        return unsigned(v[0] & 1) | unsigned(v[1] & 1) << 1 | unsigned(v[2] & 1) << 2 |
+               unsigned(v[3] & 1) << 3;
+#endif
+    }
+    // A side as a plane in the world: its normal, its offset, the normal's length and the
+    // offset's size; a point is inside where normal . point + offset is not negative.
+    struct Side {
+        float x, y, z, offset, normalLength, offsetSize;
+    };
+    std::array<Side, 6> sides_{};
 };
 
 }  // namespace rs
