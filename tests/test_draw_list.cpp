@@ -511,5 +511,33 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
 INSTANTIATE_TEST_SUITE_P(Changes, DrawListKeptTest, ::testing::ValuesIn(kListChanges),
                          caseName<ListChange>);
 
+// A list made again into the engine's last one, unchanged since, has only the boxes' places
+// written; any other list is written in full: one that missed a change made meanwhile into
+// another list, and one that another engine made, however many lists each has made.
+TEST(DrawListMakerTest, OnlyTheEnginesLastListIsWrittenInPart) {
+    auto recolour = [](Engine& e) {
+        e.scene().findAny("Block")->getComponent<BoxMesh>()->setColor({1, 0, 0, 1});
+    };
+    EngineFixture one, two;
+    one.loadScene("Line", buildLine);
+    two.loadScene("Line", buildLine);
+    DrawList list, other, fresh;
+    std::string why;
+
+    one.engine.buildDrawList(list);
+    recolour(two.engine);
+    two.engine.buildDrawList(other);  // the first of its lists, as `list` is of the other's
+    two.engine.buildDrawList(list);
+    two.engine.buildDrawListAfresh(fresh);
+    EXPECT_TRUE(sameList(list, fresh, why)) << "another engine's list: " << why;
+
+    one.engine.buildDrawList(list);
+    recolour(one.engine);
+    one.engine.buildDrawList(other);  // takes the change
+    one.engine.buildDrawList(list);
+    one.engine.buildDrawListAfresh(fresh);
+    EXPECT_TRUE(sameList(list, fresh, why)) << "a list that missed a change: " << why;
+}
+
 }  // namespace
 }  // namespace rs

@@ -330,14 +330,37 @@ void Engine::listDrawn() const {
 }
 
 // The boxes in view go over in runs, as they stand in the kept list, copied over what the list
-// held before, which is then cut to length; a lamp then glows with the light it carries, fully
-// from intensity 1 up. Which boxes are in view is worked out first, 64 to a word, so that the
-// copying turns only where a run ends.
+// held before, which is then cut to length, and their translations after them; a lamp then glows
+// with the light it carries, fully from intensity 1 up. Which boxes are in view is worked out
+// first, 64 to a word, so that the copying turns only where a run ends. When the list is this
+// engine's last, with the same boxes in view, and nothing but where the boxes are has changed
+// since (a run: the map and the train move), only the translations are written.
 void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
     DrawKept& kept = drawKept_;
     view.markOutside(kept.spheres.data(), kept.outsideBits.data(), kept.spheres.size() * 4);
     for (std::size_t w = 0; w < kept.inViewBits.size(); ++w)
         kept.inViewBits[w] = kept.shownBits[w] & ~kept.outsideBits[w];
+    bool placesOnly =
+        !kept.listedChanged && kept.madeLast(list) && kept.inViewBits == kept.inViewBefore;
+    if (!placesOnly) copyBoxesInView(list);
+    writePlacesInView(list);
+    for (int at : kept.lamps) {
+        auto i = std::size_t(at);
+        if (!(kept.inViewBits[i / 64] >> (i % 64) & 1)) continue;
+        const Light* light = kept.boxesKept[i].light;
+        bool lit = light->enabled() && light->kind == Light::Kind::Point && light->intensity > 0;
+        if (!lit && !placesOnly) continue;  // as copied
+        DrawBox& lamp = list.boxes[bitsBefore(kept.inViewBits, i)];
+        lamp.glow = lit ? std::min(1.0f, light->intensity) : kept.listed[i].glow;
+        lamp.glowColor = lit ? light->color : kept.listed[i].glowColor;
+    }
+    kept.inViewBefore = kept.inViewBits;
+    kept.listedChanged = false;
+    kept.markMade(list);
+}
+
+void Engine::copyBoxesInView(DrawList& list) const {
+    const DrawKept& kept = drawKept_;
     static_assert(std::is_trivially_copyable_v<DrawBox>);
     std::size_t copied = 0;
     for (std::size_t from = firstFrom(kept.inViewBits, 0, false), count = kept.boxes.size();
@@ -350,16 +373,16 @@ void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
         from = to;
     }
     list.boxes.resize(copied);
-    for (int at : kept.lamps) {
-        auto i = std::size_t(at);
-        if (!(kept.inViewBits[i / 64] >> (i % 64) & 1)) continue;
-        const Light* light = kept.boxesKept[i].light;
-        if (!light->enabled() || light->kind != Light::Kind::Point || light->intensity <= 0)
-            continue;
-        DrawBox& lamp = list.boxes[bitsBefore(kept.inViewBits, i)];
-        lamp.glow = std::min(1.0f, light->intensity);
-        lamp.glowColor = light->color;
-    }
+}
+
+void Engine::writePlacesInView(DrawList& list) const {
+    const DrawKept& kept = drawKept_;
+    DrawBox* out = list.boxes.data();
+    for (std::size_t w = 0; w < kept.inViewBits.size(); ++w)
+        for (std::uint64_t bits = kept.inViewBits[w]; bits; bits &= bits - 1) {
+            std::size_t i = w * 64 + std::size_t(__builtin_ctzll(bits));
+            (out++)->model.m[3] = kept.translations[i];
+        }
 }
 
 void Engine::buildDrawListAfresh(DrawList& list) const {

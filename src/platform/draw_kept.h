@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -94,9 +95,12 @@ struct DrawKept {
     std::vector<DrawNodeKept> nodesKept, nodesKeptBefore;
     std::vector<DrawnBox> boxes, boxesBefore;
     std::vector<DrawnBoxKept> boxesKept, boxesKeptBefore;
-    // Each box as the list shows it, kept: its matrix (the translation made at every list, the
-    // rest as it changes), its colour and glow. A list copies the runs of them in view.
+    // Each box as the list shows it, kept: its matrix's turn and scale (made again as they
+    // change), its colour and glow. A list copies the runs of them in view; and then the
+    // translations, made at every list, kept apart so that only they are written when nothing
+    // else changed.
     std::vector<DrawBox> listed, listedBefore;
+    std::vector<std::array<float, 4>> translations;
     // A sphere around each box, in the order of `boxes` (padded to 64), for the view to try
     // four at a time; a bit for each, 64 to a word: whether it is shown,
     // outside the view, in view. The lamps' places in `boxes`, in order.
@@ -105,7 +109,22 @@ struct DrawKept {
     std::vector<int> lamps;
     unsigned long long appearance = 0;  // the scene's appearance the boxes were read at
     bool relisted = false;              // the boxes were listed since
-    std::vector<DrawnPlace> places;     // for each of the engine's drawn objects
+    // Whether anything of the kept boxes but their translations changed since the last list,
+    // and which were in view then.
+    bool listedChanged = true;
+    std::vector<std::uint64_t> inViewBefore;
+    std::vector<DrawnPlace> places;  // for each of the engine's drawn objects
+
+    // Whether `list` is the last one made from these, unchanged since: it holds its maker's mark
+    // (see DrawList).
+    bool madeLast(const DrawList& list) const {
+        return list.madeAt == made_ && !list.madeBy.owner_before(maker_) &&
+               !maker_.owner_before(list.madeBy);
+    }
+    void markMade(DrawList& list) {
+        list.madeAt = ++made_;
+        if (!madeLast(list)) list.madeBy = maker_;
+    }
 
     // Whether node `at` is `object`'s in the lists being used.
     bool holds(int at, const Object* object) const {
@@ -126,6 +145,8 @@ struct DrawKept {
     }
 
 private:
+    std::shared_ptr<const int> maker_ = std::make_shared<const int>(0);
+    unsigned long long made_ = 0;
     template <class Call>
     void eachList(Call call) {
         call(nodes, nodesBefore);

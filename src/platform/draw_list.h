@@ -1,6 +1,7 @@
 // What one frame shows, as plain data: the engine fills it, a front end draws it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,11 @@ struct DrawList {
     std::vector<DrawBox> boxes;
     std::vector<DrawUiItem> ui;
     int screenWidth = 0, screenHeight = 0;
+    // The engine that made the list and which of its lists it is: made again into the same list,
+    // the next one writes only what changed. A list to be changed by hand is copied first (a copy
+    // carries the mark with what it marks).
+    std::weak_ptr<const void> madeBy;
+    unsigned long long madeAt = 0;
 };
 
 }  // namespace rs

@@ -90,7 +90,9 @@ Vec3 DrawnPlace::of(const Object& object) {
 void Engine::finishDrawNodes() const {
     drawKept_.finishListing();
     drawKept_.relisted = true;
+    drawKept_.listedChanged = true;
     std::size_t words = (drawKept_.boxes.size() + 63) / 64;
+    drawKept_.translations.assign(drawKept_.boxes.size(), {});
     drawKept_.spheres.assign(words * 16, FourSpheres{});
     drawKept_.shownBits.assign(words, 0);
     drawKept_.outsideBits.assign(words, 0);
@@ -179,7 +181,7 @@ void Engine::updateDrawNodes() const {
     DrawNode* nodes = drawKept_.nodes.data();
     DrawnBox* boxes = drawKept_.boxes.data();
     FourSpheres* spheres = drawKept_.spheres.data();
-    DrawBox* listed = drawKept_.listed.data();
+    std::array<float, 4>* translations = drawKept_.translations.data();
     for (std::size_t i = 0, count = drawKept_.nodes.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
         if ((n.flags & (F::kMoved | F::kExact)) != F::kExact) {
@@ -201,7 +203,7 @@ void Engine::updateDrawNodes() const {
             spheres[at / 4].put(at % 4, Float4{}, 0);  // so that it is not the farthest
             continue;
         }
-        std::array<float, 4>& translation = listed[at].model.m[3];
+        std::array<float, 4>& translation = translations[at];
         if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
             addTranslation(b.partial, n.translation, translation);
         else
@@ -257,6 +259,7 @@ void Engine::readDrawnBoxes() const {
     if (drawKept_.appearance == scene_->appearanceVersion() && !drawKept_.relisted) return;
     drawKept_.appearance = scene_->appearanceVersion();
     drawKept_.relisted = false;
+    drawKept_.listedChanged = true;
     for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
         DrawnBox& b = drawKept_.boxes[i];
         const DrawnBoxKept& kept = drawKept_.boxesKept[i];
@@ -290,6 +293,8 @@ void Engine::changeDrawnBox(std::size_t at) const {
     }
     Mat4 world = drawWorldOf(std::size_t(kept.node));
     model = world * kept.local;
+    drawKept_.translations[at] = model.m[3];
+    drawKept_.listedChanged = true;
     b.radius = radiusOf(model);
     partialProduct(world, mesh.center(), b.partial);
     b.exact = (drawKept_.nodes[std::size_t(kept.node)].flags & DrawNode::kFinite) != 0;

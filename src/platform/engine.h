@@ -295,6 +295,8 @@ private:
     void changeDrawnBox(std::size_t at) const;
     Mat4 drawWorldOf(std::size_t node) const;
     void addBoxesInView(DrawList& list, const ViewVolume& view) const;
+    void copyBoxesInView(DrawList& list) const;
+    void writePlacesInView(DrawList& list) const;
     // Each canvas's tree as the interface is painted, an object after its parent, listed with
     // the drawn objects: what each object shows, and where its subtree ends.
     struct DrawnWidget {
