@@ -410,8 +410,6 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
     const Sky* sky = nullptr;
     bool sunFound = false;
     listDrawn();
-    updateDrawNodes();
-    addBoxesInView(list, view);
     for (std::size_t i = 0, count = drawn_.size(); i < count; ++i) {
         const Drawn& parts = drawn_[i];
         const Object* o = parts.object;
@@ -450,6 +448,8 @@ void Engine::buildDrawListAfresh(DrawList& list) const {
             }
     }
     ui.finish();
+    updateDrawNodes();
+    addBoxesInView(list, view);
 }
 
 }  // namespace rs
