@@ -337,7 +337,7 @@ void Engine::listDrawn() const {
 // since (a run: the map and the train move), only the translations are written.
 void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
     DrawKept& kept = drawKept_;
-    view.markOutside(kept.spheres.data(), kept.outsideBits.data(), kept.spheres.size() * 4);
+    view.markOutside(kept.spheres.data(), kept.outsideBits.data(), kept.spheres.size() * 8);
     for (std::size_t w = 0; w < kept.inViewBits.size(); ++w)
         kept.inViewBits[w] = kept.shownBits[w] & ~kept.outsideBits[w];
     bool placesOnly =

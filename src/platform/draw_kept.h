@@ -30,7 +30,6 @@ struct DrawNode {
     alignas(16) std::array<float, 4> translation{};
     alignas(16) std::array<float, 4> partial{};
     int parent = -1;  // its node, or -1 for a root
-    int box = -1;     // its box's place in DrawKept::boxes, if it carries one
     // kExact: the world's turn and scale are the parent's times its own, and `partial` its
     // translation within the parent's turn and scale, so that a move of the parent alone
     // adds the two. For this list: kTurned, the world's turn and scale were made again;
@@ -54,10 +53,11 @@ struct DrawNodeKept {
 // kept like the nodes' within its object's.
 struct DrawnBox {
     // Read at every list: the box's translation less its object's when `exact` (as for a
-    // node); the radius of a sphere around it; whether it is shown this list; whether it is
-    // a lamp.
+    // node); the radius of a sphere around it; its object's node; whether it is shown this
+    // list; whether it is a lamp.
     alignas(16) std::array<float, 4> partial{};
     float radius = 0;
+    int node = -1;
     bool exact = false;
     bool shown = false;
     bool lamp = false;
@@ -104,7 +104,7 @@ struct DrawKept {
     // A sphere around each box, in the order of `boxes` (padded to 64), for the view to try
     // four at a time; a bit for each, 64 to a word: whether it is shown,
     // outside the view, in view. The lamps' places in `boxes`, in order.
-    std::vector<FourSpheres> spheres;
+    std::vector<EightSpheres> spheres;
     std::vector<std::uint64_t> shownBits, outsideBits, inViewBits;
     std::vector<int> lamps;
     unsigned long long appearance = 0;  // the scene's appearance the boxes were read at

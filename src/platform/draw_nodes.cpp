@@ -93,7 +93,7 @@ void Engine::finishDrawNodes() const {
     drawKept_.listedChanged = true;
     std::size_t words = (drawKept_.boxes.size() + 63) / 64;
     drawKept_.translations.assign(drawKept_.boxes.size(), {});
-    drawKept_.spheres.assign(words * 16, FourSpheres{});
+    drawKept_.spheres.assign(words * 8, EightSpheres{});
     drawKept_.shownBits.assign(words, 0);
     drawKept_.outsideBits.assign(words, 0);
     drawKept_.inViewBits.assign(words, 0);
@@ -125,7 +125,6 @@ int Engine::drawNodeOf(const Object& o) const {
     }
     DrawNode& node = drawKept_.nodes.back();
     node.parent = parent;
-    node.box = -1;
     DrawNodeKept& nodeKept = drawKept_.nodesKept.back();
     nodeKept.object = &o;
     nodeKept.serial = o.serial();
@@ -155,13 +154,13 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
         drawKept_.listed.emplace_back();
     }
     drawKept_.boxes.back().lamp = light != nullptr;
+    drawKept_.boxes.back().node = node;
     DrawnBoxKept& boxKept = drawKept_.boxesKept.back();
     boxKept.mesh = &mesh;
     boxKept.light = light;
     boxKept.canvas = canvas;
     boxKept.node = node;
     kept.boxAt = static_cast<int>(drawKept_.boxes.size() - 1);
-    drawKept_.nodes[std::size_t(node)].box = kept.boxAt;
 }
 
 Mat4 Engine::drawWorldOf(std::size_t node) const {
@@ -180,7 +179,7 @@ void Engine::updateDrawNodes() const {
     readDrawnBoxes();
     DrawNode* nodes = drawKept_.nodes.data();
     DrawnBox* boxes = drawKept_.boxes.data();
-    FourSpheres* spheres = drawKept_.spheres.data();
+    EightSpheres* spheres = drawKept_.spheres.data();
     std::array<float, 4>* translations = drawKept_.translations.data();
     for (std::size_t i = 0, count = drawKept_.nodes.size(); i < count; ++i) {
         DrawNode& n = nodes[i];
@@ -195,21 +194,22 @@ void Engine::updateDrawNodes() const {
         } else {
             changeDrawNode(i);
         }
-        if (n.box < 0) continue;
-        // Its box, straight after it.
-        auto at = std::size_t(n.box);
+    }
+    // Then the boxes, each within its object.
+    for (std::size_t at = 0, count = drawKept_.boxes.size(); at < count; ++at) {
         DrawnBox& b = boxes[at];
         if (!b.shown) {
-            spheres[at / 4].put(at % 4, Float4{}, 0);  // so that it is not the farthest
+            spheres[at / 8].put(at % 8, Float4{}, 0);  // so that it is not the farthest
             continue;
         }
+        const DrawNode& n = nodes[b.node];
         std::array<float, 4>& translation = translations[at];
         if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
             addTranslation(b.partial, n.translation, translation);
         else
             changeDrawnBox(at);
         Float4 centre = load(translation);
-        spheres[at / 4].put(at % 4, centre, b.radius);
+        spheres[at / 8].put(at % 8, centre, b.radius);
     }
 }
 

@@ -1,0 +1,145 @@
+// The view's test of the boxes, four at a time everywhere and eight where the processor can: the
+// same figures either way, each product and sum taken alone (no fused steps), so the lists match.
+#include "platform/view_volume.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+template <int Lanes>
+struct Wide;
+template <>
+struct Wide<4> {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct Wide<8> {
+    using Floats = float __attribute__((vector_size(32)));
+    using Ints = std::int32_t __attribute__((vector_size(32)));
+};
+
+// Lanes from eight figures in a row. Vectors pass only by reference here, so that no call
+// between functions of different targets has to pass one.
+template <class V>
+[[gnu::always_inline]] inline void loadInto(V& v, const float* from) {
+    std::memcpy(&v, from, sizeof v);
+}
+
+// One bit a box, the first lowest: the sign of each lane, which a comparison sets in all.
+template <class I>
+[[gnu::always_inline]] inline unsigned bitsOf(const I& mask) {
+    constexpr int kLanes = sizeof(I) / 4;
+    std::int32_t lanes[kLanes];
+    std::memcpy(lanes, &mask, sizeof lanes);
+    unsigned bits = 0;
+    for (int k = 0; k < kLanes; ++k) bits |= unsigned(lanes[k] & 1) << k;
+    return bits;
+}
+#if defined(__SSE__) && defined(__GNUC__)
+template <>
+[[gnu::always_inline]] inline unsigned bitsOf(const Wide<4>::Ints& mask) {
+    return unsigned(__builtin_ia32_movmskps(reinterpret_cast<Wide<4>::Floats>(mask)));
+}
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RS_EIGHT_LANES 1
+template <>
+[[gnu::always_inline]] inline unsigned bitsOf(const Wide<8>::Ints& mask) {
+    Wide<4>::Ints low, high;
+    std::memcpy(&low, &mask, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
+    return bitsOf(low) | bitsOf(high) << 4;
+}
+#endif
+
+// A sphere with a NaN is left out: nothing is beyond a side by a NaN, so its box stays.
+template <int Lanes>
+[[gnu::always_inline]] inline float farthestReach(const EightSpheres* spheres, std::size_t count) {
+    using V = typename Wide<Lanes>::Floats;
+    V far{};
+    for (std::size_t at = 0; at < count; at += Lanes) {
+        const EightSpheres& s = spheres[at / 8];
+        std::size_t lane = at % 8;
+        V x, y, z, radius;
+        loadInto(x, &s.x[lane]);
+        loadInto(y, &s.y[lane]);
+        loadInto(z, &s.z[lane]);
+        loadInto(radius, &s.radius[lane]);
+        V reach = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z) + radius;
+        far = reach > far ? reach : far;
+    }
+    float farthest = 0;
+    for (int k = 0; k < Lanes; ++k) farthest = std::max(farthest, far[k]);
+    return farthest;
+}
+
+using Side = ViewVolume::Side;
+
+template <int Lanes>
+[[gnu::always_inline]] inline void markOutsideWith(const std::array<Side, 6>& sides,
+                                                   const EightSpheres* spheres,
+                                                   std::uint64_t* outside, std::size_t count) {
+    using V = typename Wide<Lanes>::Floats;
+    using I = typename Wide<Lanes>::Ints;
+    float farthest = farthestReach<Lanes>(spheres, count);
+    // Each side's figures, and where a box is beyond it, spread over the lanes.
+    struct Spread {
+        V x, y, z, offset, normalLength, beyond;
+    };
+    std::array<Spread, 6> wide{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Side& s = sides[i];
+        float room = 1e-3f * (s.normalLength * farthest + s.offsetSize);
+        wide[i] = {V{} + s.x, V{} + s.y, V{} + s.z, V{} + s.offset, V{} + s.normalLength,
+                   V{} - room};
+    }
+    for (std::size_t word = 0; word < count / 64; ++word) {
+        std::uint64_t bits = 0;
+        for (std::size_t at = 0; at < 64; at += Lanes) {
+            const EightSpheres& s = spheres[(word * 64 + at) / 8];
+            std::size_t lane = at % 8;
+            V x, y, z, radius;
+            loadInto(x, &s.x[lane]);
+            loadInto(y, &s.y[lane]);
+            loadInto(z, &s.z[lane]);
+            loadInto(radius, &s.radius[lane]);
+            I beyond{};
+#pragma GCC unroll 6
+            for (std::size_t i = 0; i < 6; ++i) {
+                const Spread& w = wide[i];
+                V reached = w.x * x + w.y * y + w.z * z + w.offset + radius * w.normalLength;
+                beyond |= reached < w.beyond;
+            }
+            bits |= std::uint64_t(bitsOf(beyond)) << at;
+        }
+        outside[word] = bits;
+    }
+}
+
+#ifdef RS_EIGHT_LANES
+// Without fused multiply-adds, as the four-lane test.
+[[gnu::target("avx2")]] void markOutsideEight(const std::array<Side, 6>& sides,
+                                              const EightSpheres* spheres, std::uint64_t* outside,
+                                              std::size_t count) {
+    markOutsideWith<8>(sides, spheres, outside, count);
+}
+#endif
+
+}  // namespace
+
+void ViewVolume::markOutside(const EightSpheres* spheres, std::uint64_t* outside,
+                             std::size_t count) const {
+#ifdef RS_EIGHT_LANES
+    if (__builtin_cpu_supports("avx2")) {
+        markOutsideEight(sides_, spheres, outside, count);
+        return;
+    }
+#endif
+    markOutsideWith<4>(sides_, spheres, outside, count);
+}
+
+}  // namespace rs
