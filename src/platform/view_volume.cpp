@@ -22,12 +22,20 @@ struct Wide<8> {
     using Ints = std::int32_t __attribute__((vector_size(32)));
 };
 
-// Lanes from eight figures in a row. Vectors pass only by reference here, so that no call
-// between functions of different targets has to pass one.
+// The spheres of the boxes from `at` on, a lane each. Vectors pass only by reference here, so
+// that no call between functions of different targets has to pass one.
 template <class V>
-[[gnu::always_inline]] inline void loadInto(V& v, const float* from) {
-    std::memcpy(&v, from, sizeof v);
-}
+struct SpheresAt {
+    V x, y, z, radius;
+    [[gnu::always_inline]] SpheresAt(const EightSpheres* spheres, std::size_t at) {
+        const EightSpheres& s = spheres[at / 8];
+        std::size_t lane = at % 8;
+        std::memcpy(&x, &s.x[lane], sizeof x);
+        std::memcpy(&y, &s.y[lane], sizeof y);
+        std::memcpy(&z, &s.z[lane], sizeof z);
+        std::memcpy(&radius, &s.radius[lane], sizeof radius);
+    }
+};
 
 // One bit a box, the first lowest: the sign of each lane, which a comparison sets in all.
 template <class I>
@@ -62,14 +70,9 @@ template <int Lanes>
     using V = typename Wide<Lanes>::Floats;
     V far{};
     for (std::size_t at = 0; at < count; at += Lanes) {
-        const EightSpheres& s = spheres[at / 8];
-        std::size_t lane = at % 8;
-        V x, y, z, radius;
-        loadInto(x, &s.x[lane]);
-        loadInto(y, &s.y[lane]);
-        loadInto(z, &s.z[lane]);
-        loadInto(radius, &s.radius[lane]);
-        V reach = (x < 0 ? -x : x) + (y < 0 ? -y : y) + (z < 0 ? -z : z) + radius;
+        SpheresAt<V> s(spheres, at);
+        V reach =
+            (s.x < 0 ? -s.x : s.x) + (s.y < 0 ? -s.y : s.y) + (s.z < 0 ? -s.z : s.z) + s.radius;
         far = reach > far ? reach : far;
     }
     float farthest = 0;
@@ -100,18 +103,13 @@ template <int Lanes>
     for (std::size_t word = 0; word < count / 64; ++word) {
         std::uint64_t bits = 0;
         for (std::size_t at = 0; at < 64; at += Lanes) {
-            const EightSpheres& s = spheres[(word * 64 + at) / 8];
-            std::size_t lane = at % 8;
-            V x, y, z, radius;
-            loadInto(x, &s.x[lane]);
-            loadInto(y, &s.y[lane]);
-            loadInto(z, &s.z[lane]);
-            loadInto(radius, &s.radius[lane]);
+            SpheresAt<V> s(spheres, word * 64 + at);
             I beyond{};
 #pragma GCC unroll 6
             for (std::size_t i = 0; i < 6; ++i) {
                 const Spread& w = wide[i];
-                V reached = w.x * x + w.y * y + w.z * z + w.offset + radius * w.normalLength;
+                V reached =
+                    w.x * s.x + w.y * s.y + w.z * s.z + w.offset + s.radius * w.normalLength;
                 beyond |= reached < w.beyond;
             }
             bits |= std::uint64_t(bitsOf(beyond)) << at;
@@ -131,10 +129,10 @@ template <int Lanes>
 
 }  // namespace
 
-void ViewVolume::markOutside(const EightSpheres* spheres, std::uint64_t* outside,
-                             std::size_t count) const {
+void ViewVolume::markOutside(const EightSpheres* spheres, std::uint64_t* outside, std::size_t count,
+                             Lanes lanes) const {
 #ifdef RS_EIGHT_LANES
-    if (__builtin_cpu_supports("avx2")) {
+    if (lanes == Lanes::AsTheProcessorCan && __builtin_cpu_supports("avx2")) {
         markOutsideEight(sides_, spheres, outside, count);
         return;
     }

@@ -49,8 +49,10 @@ public:
     // rounding, so that the window would skip the box anyway. The room grows with the distance
     // from the world's origin, taken for all of them at once as the farthest any sphere reaches
     // along the axes (farther than straight: more room only keeps more boxes). Four or eight boxes
-    // at a time, as the processor can.
-    void markOutside(const EightSpheres* spheres, std::uint64_t* outside, std::size_t count) const;
+    // at a time, as the processor can, with the same result.
+    enum class Lanes { AsTheProcessorCan, Four };
+    void markOutside(const EightSpheres* spheres, std::uint64_t* outside, std::size_t count,
+                     Lanes lanes = Lanes::AsTheProcessorCan) const;
 
     // A side as a plane in the world: its normal, its offset, the normal's length and the
     // offset's size; a point is inside where normal . point + offset is not negative.
