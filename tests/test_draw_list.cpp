@@ -372,6 +372,10 @@ const ListChange kListChanges[] = {
      }},
     {"a block turns under the moving map",
      [](Engine& e) { named(e, "Block").transform().rotateY(-20); }},
+    {"a post goes out of view, before the lantern in the list",
+     [](Engine& e) {
+         named(e, "Post").transform().setLocalPosition({-200, 1, 0});
+     }},
     {"a post is carried off to the lantern",
      [](Engine& e) { named(e, "Post").setParent(&named(e, "Lantern"), false); }},
     {"a post is taken out of the map",
@@ -501,9 +505,17 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
         engine.buildDrawList(kept);
         engine.buildDrawListAfresh(fresh);
         EXPECT_TRUE(sameList(kept, fresh, why)) << why;
-        // A lantern's light is where its transform says, to the bit, however it was kept.
+        // A lantern's light is where its transform says, to the bit, however it was kept; and
+        // its glow is on its own box, whatever boxes before it left the list.
         if (Object* lantern = engine.scene().findAny("Lantern"); lantern && !kept.lights.empty()) {
-            EXPECT_TRUE(sameBits(kept.lights[0].position, lantern->transform().position()));
+            Vec3 at = lantern->transform().position();
+            EXPECT_TRUE(sameBits(kept.lights[0].position, at));
+            bool placed = std::isfinite(at.x) && std::isfinite(at.z);
+            for (const DrawBox& box : kept.boxes)
+                if (box.glow > 0 && placed) {
+                    EXPECT_NEAR(box.model.m[3][0], at.x, 1e-4f);
+                    EXPECT_NEAR(box.model.m[3][2], at.z, 1e-4f);
+                }
         }
     }
 }

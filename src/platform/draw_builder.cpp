@@ -275,16 +275,28 @@ std::size_t firstFrom(const std::vector<std::uint64_t>& words, std::size_t from,
     return word * 64 + std::size_t(__builtin_ctzll(bits));
 }
 
-// How many bits are set in `words` before bit `at`.
-std::size_t bitsBefore(const std::vector<std::uint64_t>& words, std::size_t at) {
-    std::size_t count = 0;
-    for (std::size_t word = 0; word < at / 64; ++word)
-        count += std::size_t(__builtin_popcountll(words[word]));
-    if (at % 64)
-        count += std::size_t(
-            __builtin_popcountll(words[at / 64] & ((std::uint64_t(1) << (at % 64)) - 1)));
-    return count;
+int bitsSet(std::uint64_t v) {
+    // By halves, quarters and bytes: the processors the game is built for have no one step for it.
+    v -= (v >> 1) & 0x5555555555555555;
+    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return int((v * 0x0101010101010101) >> 56);
 }
+
+// How many bits are set in `words` before each bit asked for, asked in order.
+class BitsBefore {
+public:
+    explicit BitsBefore(const std::vector<std::uint64_t>& words) : words_(words) {}
+    std::size_t operator()(std::size_t at) {
+        for (; word_ < at / 64; ++word_) counted_ += std::size_t(bitsSet(words_[word_]));
+        std::uint64_t below = (std::uint64_t(1) << (at % 64)) - 1;
+        return counted_ + std::size_t(bitsSet(words_[word_] & below));
+    }
+
+private:
+    const std::vector<std::uint64_t>& words_;
+    std::size_t word_ = 0, counted_ = 0;
+};
 
 }  // namespace
 
@@ -344,13 +356,14 @@ void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
         !kept.listedChanged && kept.madeLast(list) && kept.inViewBits == kept.inViewBefore;
     if (!placesOnly) copyBoxesInView(list);
     writePlacesInView(list);
-    for (int at : kept.lamps) {
+    BitsBefore inViewBefore(kept.inViewBits);
+    for (int at : kept.lamps) {  // in order
         auto i = std::size_t(at);
         if (!(kept.inViewBits[i / 64] >> (i % 64) & 1)) continue;
         const Light* light = kept.boxesKept[i].light;
         bool lit = light->enabled() && light->kind == Light::Kind::Point && light->intensity > 0;
         if (!lit && !placesOnly) continue;  // as copied
-        DrawBox& lamp = list.boxes[bitsBefore(kept.inViewBits, i)];
+        DrawBox& lamp = list.boxes[inViewBefore(i)];
         lamp.glow = lit ? std::min(1.0f, light->intensity) : kept.listed[i].glow;
         lamp.glowColor = lit ? light->color : kept.listed[i].glowColor;
     }

@@ -34,9 +34,17 @@ bool sameLinear(const Mat4& a, const Mat4& b) {
     return std::memcmp(a.m.data(), b.m.data(), 3 * sizeof(a.m[0])) == 0;
 }
 
+// Whether the first three figures are finite: an exponent of all ones is an infinity or a NaN.
 bool finite(const std::array<float, 4>& t) {
-    // A difference with itself is zero for a finite number only, and a NaN carries through.
-    return (t[0] - t[0]) + (t[1] - t[1]) + (t[2] - t[2]) == 0;
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    Int4 bits;
+    std::memcpy(&bits, t.data(), sizeof bits);
+    Int4 notFinite = (bits & 0x7f800000) == 0x7f800000;
+#if defined(__SSE__) && defined(__GNUC__)
+    return (__builtin_ia32_movmskps(reinterpret_cast<Float4>(notFinite)) & 7) == 0;
+#else
+    return (notFinite[0] | notFinite[1] | notFinite[2]) == 0;
+#endif
 }
 
 // The translation of `a * Mat4::trs(t, ...)` as the full product computes it, to the bit, is
