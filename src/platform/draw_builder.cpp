@@ -322,7 +322,17 @@ void Engine::listDrawn() const {
     drawn_.clear();
     drawKept_.startListing(sameScene);
     drawKept_.places.clear();
-    for (auto& o : scene_->objects_) {
+    const auto& objects = scene_->objects_;
+    for (std::size_t i = 0, count = objects.size(); i < count; ++i) {
+        // Hundreds of objects, each with its components apart from it in memory: each is asked
+        // for a few objects ahead, its components a little later, so that few reads wait.
+        if (i + 8 < count) __builtin_prefetch(objects[i + 8].get());
+        if (i + 4 < count)
+            if (const auto& ahead = objects[i + 4]->components(); !ahead.empty())
+                __builtin_prefetch(ahead.data());
+        if (i + 2 < count)
+            for (const auto& c : objects[i + 2]->components()) __builtin_prefetch(c.get());
+        const auto& o = objects[i];
         // The first of each kind, as getComponent would find them, in one pass.
         Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
         for (const auto& c : o->components())
