@@ -412,6 +412,55 @@ const ListChange kListChanges[] = {
          added.transform().setLocalPosition({0, 0, 6});
          added.addComponent<BoxMesh>();
      }},
+    // Objects made, and nothing else, lengthen what is kept; anything more lists it afresh.
+    {"a box is hung under the camera, which carried none",
+     [](Engine& e) {
+         Object& visor = named(e, "Camera").createChild("Visor");
+         visor.transform().setLocalPosition({0, -0.5f, 3});
+         visor.addComponent<BoxMesh>();
+     }},
+    {"a lantern is added to the map",
+     [](Engine& e) {
+         Object& added = named(e, "Map").createChild("Lamp");
+         added.transform().setLocalPosition({1.5f, 1, 5});
+         added.addComponent<BoxMesh>().setSize({0.3f, 0.3f, 0.3f});
+         added.addComponent<Light>().intensity = 2;
+     }},
+    {"a block is added while the post is switched off",
+     [](Engine& e) {
+         named(e, "Post").setActive(false);
+         named(e, "Map").createChild("Added").addComponent<BoxMesh>();
+     }},
+    {"a label is added to the panel",
+     [](Engine& e) {
+         Object& note = named(e, "Panel").createChild("Note");
+         note.addComponent<RectTransform>().stretch({10, 10}, {-10, -200});
+         note.addComponent<Text>().text = "SLOW";
+     }},
+    {"a block is added, then the first one goes",
+     [](Engine& e) {
+         named(e, "Map").createChild("Added").addComponent<BoxMesh>();
+         DrawList scratch;
+         e.buildDrawList(scratch);
+         named(e, "Block").destroy();
+     }},
+    {"the post goes as a block is added",
+     [](Engine& e) {
+         named(e, "Post").destroy();
+         named(e, "Map").createChild("Added").addComponent<BoxMesh>();
+     }},
+    {"a block is added and the post given a box of its own",
+     [](Engine& e) {
+         DrawList scratch;
+         named(e, "Map").createChild("Added").addComponent<BoxMesh>();
+         e.buildDrawList(scratch);
+         named(e, "Camera").addComponent<BoxMesh>().setCenter({0, 0, 4});
+     }},
+    {"a box is added and the post moved to the lantern",
+     [](Engine& e) {
+         named(e, "Map").createChild("Added").addComponent<BoxMesh>();
+         named(e, "Post").setParent(&named(e, "Lantern"), false);
+     }},
     {"a block is reshaped and recoloured",
      [](Engine& e) {
          auto& mesh = *named(e, "Block").getComponent<BoxMesh>();
@@ -506,16 +555,17 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
         engine.buildDrawListAfresh(fresh);
         EXPECT_TRUE(sameList(kept, fresh, why)) << why;
         // A lantern's light is where its transform says, to the bit, however it was kept; and
-        // its glow is on its own box, whatever boxes before it left the list.
+        // each glow is on its lantern's own box, whatever boxes before it left the list.
         if (Object* lantern = engine.scene().findAny("Lantern"); lantern && !kept.lights.empty()) {
-            Vec3 at = lantern->transform().position();
-            EXPECT_TRUE(sameBits(kept.lights[0].position, at));
-            bool placed = std::isfinite(at.x) && std::isfinite(at.z);
-            for (const DrawBox& box : kept.boxes)
-                if (box.glow > 0 && placed) {
-                    EXPECT_NEAR(box.model.m[3][0], at.x, 1e-4f);
-                    EXPECT_NEAR(box.model.m[3][2], at.z, 1e-4f);
-                }
+            EXPECT_TRUE(sameBits(kept.lights[0].position, lantern->transform().position()));
+        }
+        for (const DrawBox& box : kept.boxes) {
+            if (box.glow <= 0 || !std::isfinite(box.model.m[3][0])) continue;
+            bool onALight = std::any_of(kept.lights.begin(), kept.lights.end(), [&](auto& light) {
+                return std::abs(box.model.m[3][0] - light.position.x) < 1e-4f &&
+                       std::abs(box.model.m[3][2] - light.position.z) < 1e-4f;
+            });
+            EXPECT_TRUE(onALight) << "a glow off its lantern";
         }
     }
 }

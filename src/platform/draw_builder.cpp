@@ -317,13 +317,20 @@ void Engine::listWidgets(const Object& o) const {
 void Engine::listDrawn() const {
     bool sameScene = drawnScene_ == scene_.get();
     if (sameScene && drawnVersion_ == scene_->version()) return;
+    const auto& objects = scene_->objects_;
+    // Objects made since, and nothing else: they stand after those listed, which stay as they
+    // are. In a run the map lays blocks ahead far more often than it clears them.
+    bool onlyMade = sameScene && scene_->removals() == drawnRemovals_ &&
+                    scene_->firstReshaped() > drawnLastSerial_ && drawnObjects_ <= objects.size();
     drawnScene_ = scene_.get();
     drawnVersion_ = scene_->version();
-    drawn_.clear();
-    drawKept_.startListing(sameScene);
-    drawKept_.places.clear();
-    const auto& objects = scene_->objects_;
-    for (std::size_t i = 0, count = objects.size(); i < count; ++i) {
+    std::size_t from = onlyMade ? drawnObjects_ : 0, boxesBefore = drawKept_.boxes.size();
+    if (!onlyMade) {
+        drawn_.clear();
+        drawKept_.startListing(sameScene);
+        drawKept_.places.clear();
+    }
+    for (std::size_t i = from, count = objects.size(); i < count; ++i) {
         // Hundreds of objects, each with its components apart from it in memory: each is asked
         // for a few objects ahead, its components a little later, so that few reads wait.
         if (i + 8 < count) __builtin_prefetch(objects[i + 8].get());
@@ -340,7 +347,14 @@ void Engine::listDrawn() const {
         if (d.canvas || d.light || d.sky) drawn_.push_back(d);
         if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
     }
-    finishDrawNodes();
+    if (onlyMade)
+        extendDrawNodes(boxesBefore);
+    else
+        finishDrawNodes();
+    drawnObjects_ = objects.size();
+    drawnLastSerial_ = objects.empty() ? -1 : objects.back()->serial();
+    drawnRemovals_ = scene_->removals();
+    scene_->forgetReshaped();
     drawKept_.places.resize(drawn_.size());
     drawnWidgets_.clear();
     drawnTrees_.clear();

@@ -108,7 +108,7 @@ struct DrawKept {
     std::vector<std::uint64_t> shownBits, outsideBits, inViewBits;
     std::vector<int> lamps;
     unsigned long long appearance = 0;  // the scene's appearance the boxes were read at
-    bool relisted = false;              // the boxes were listed since
+    std::size_t unread = 0;             // the boxes from here on were listed since last read
     // Whether anything of the kept boxes but their translations changed since the last list,
     // and which were in view then.
     bool listedChanged = true;

@@ -97,7 +97,7 @@ Vec3 DrawnPlace::of(const Object& object) {
 
 void Engine::finishDrawNodes() const {
     drawKept_.finishListing();
-    drawKept_.relisted = true;
+    drawKept_.unread = 0;
     drawKept_.listedChanged = true;
     std::size_t words = (drawKept_.boxes.size() + 63) / 64;
     drawKept_.translations.assign(drawKept_.boxes.size(), {});
@@ -106,7 +106,23 @@ void Engine::finishDrawNodes() const {
     drawKept_.outsideBits.assign(words, 0);
     drawKept_.inViewBits.assign(words, 0);
     drawKept_.lamps.clear();
-    for (std::size_t i = 0; i < drawKept_.boxes.size(); ++i)
+    listLamps(0);
+}
+
+void Engine::extendDrawNodes(std::size_t boxesBefore) const {
+    drawKept_.unread = std::min(drawKept_.unread, boxesBefore);
+    drawKept_.listedChanged = true;
+    std::size_t words = (drawKept_.boxes.size() + 63) / 64;
+    drawKept_.translations.resize(drawKept_.boxes.size());
+    drawKept_.spheres.resize(words * 8);
+    drawKept_.shownBits.resize(words);
+    drawKept_.outsideBits.resize(words);
+    drawKept_.inViewBits.resize(words);
+    listLamps(boxesBefore);
+}
+
+void Engine::listLamps(std::size_t from) const {
+    for (std::size_t i = from; i < drawKept_.boxes.size(); ++i)
         if (drawKept_.boxes[i].lamp) drawKept_.lamps.push_back(int(i));
 }
 
@@ -264,11 +280,14 @@ void Engine::changeDrawNode(std::size_t at) const {
 void Engine::readDrawnBoxes() const {
     // What is shown, and how, changes only as things are switched on or off, come or go, or
     // boxes are reshaped or repainted: otherwise the boxes themselves are not read.
-    if (drawKept_.appearance == scene_->appearanceVersion() && !drawKept_.relisted) return;
+    // Boxes listed since the last read are read alone.
+    bool sameLook = drawKept_.appearance == scene_->appearanceVersion();
+    if (sameLook && drawKept_.unread == drawKept_.boxes.size()) return;
+    std::size_t from = sameLook ? drawKept_.unread : 0;
     drawKept_.appearance = scene_->appearanceVersion();
-    drawKept_.relisted = false;
+    drawKept_.unread = drawKept_.boxes.size();
     drawKept_.listedChanged = true;
-    for (std::size_t i = 0, count = drawKept_.boxes.size(); i < count; ++i) {
+    for (std::size_t i = from, count = drawKept_.boxes.size(); i < count; ++i) {
         DrawnBox& b = drawKept_.boxes[i];
         const DrawnBoxKept& kept = drawKept_.boxesKept[i];
         const Object& o = *drawKept_.nodesKept[std::size_t(kept.node)].object;

@@ -283,6 +283,9 @@ private:
     // The nodes and boxes are listed afresh with the drawn objects (after
     // DrawKept::startListing), each taking what it kept in the lists before.
     void finishDrawNodes() const;
+    // Or made longer by the boxes of objects made since, after the `boxesBefore` there were.
+    void extendDrawNodes(std::size_t boxesBefore) const;
+    void listLamps(std::size_t from) const;
     // The node of `object`, its parent's listed before it.
     int drawNodeOf(const Object& object) const;
     void addDrawnBox(const Object& object, const BoxMesh& mesh, const Light* light,
@@ -317,6 +320,11 @@ private:
     mutable std::vector<Drawn> drawn_;
     mutable const Scene* drawnScene_ = nullptr;
     mutable unsigned long long drawnVersion_ = 0;
+    // How many of the scene's objects were listed, the last one's serial, and the count of
+    // objects gone then (see ObjectList::removals).
+    mutable std::size_t drawnObjects_ = 0;
+    mutable long long drawnLastSerial_ = -1;
+    mutable unsigned long long drawnRemovals_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.
     enum Moment { kFixedUpdate, kUpdate, kLateUpdate, kGui, kMoments };
     struct LiveLists {

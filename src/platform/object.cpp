@@ -148,6 +148,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     }
     refreshActiveInHierarchy();
     placementChanged();
+    owner_->reshaped(*this);
     owner_->changed();
     if (keepWorld) {
         transform_.setPosition(worldPosition);
@@ -172,6 +173,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (ref.is<BoxCollider>()) countColliders(1);
     owner_->joined(ref);
+    owner_->reshaped(*this);
     owner_->changed();
     if (Engine* e = engine(); e && !owner_->building()) e->awakeIfActive(ref);
     return ref;

@@ -116,6 +116,7 @@ void ObjectList::adopt(std::unique_ptr<Object> object) {
     Object& o = *object;
     objects_.push_back(std::move(object));
     for (auto& c : o.components_) joined(*c);
+    reshaped(o);
     changed();
 }
 
@@ -133,6 +134,7 @@ std::unique_ptr<Object> ObjectList::release(Object& object) {
     std::erase(doomed_, out.get());
     std::erase_if(doomedComponents_, [&](const Component* c) { return c->object_ == out.get(); });
     objects_.erase(it);
+    ++removals_;
     changed();
     return out;
 }
@@ -154,7 +156,10 @@ void ObjectList::sweepRound(std::vector<Object*>& touched) {
             if (c->template is<BoxCollider>()) o->countColliders(-1);
             return true;
         };
-        if (std::erase_if(o->components_, removedHere) > 0) changed();
+        if (std::erase_if(o->components_, removedHere) > 0) {
+            reshaped(*o);
+            changed();
+        }
     }
     auto noLongerInterface = [](const Object* o) {
         return o->pendingRemoval_ || !o->getComponent<RectTransform>();
@@ -196,6 +201,7 @@ int ObjectList::sweep() {
         objects_.erase(
             std::remove_if(from, objects_.end(), [](auto& o) { return o->pendingRemoval_; }),
             objects_.end());
+        ++removals_;
         changed();
     }
     touched_.clear();  // it names objects that are gone

@@ -1,8 +1,10 @@
 // Owns a set of objects in creation order: a scene's, or the templates'.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,14 @@ public:
     // Bumped whenever objects or components come or go, so cached lists know to rebuild.
     void changed() { ++version_; }
     unsigned long long version() const { return version_; }
+    // What came or went beyond objects made, for a list kept of them that is made longer when
+    // only objects were made (at the end, the list being in creation order): a count of the
+    // objects that went, and the first serial of the objects that gained or lost a component or
+    // a parent, or were brought in, since the list last said it had taken them.
+    unsigned long long removals() const { return removals_; }
+    long long firstReshaped() const { return firstReshaped_; }
+    void forgetReshaped() { firstReshaped_ = kNoneReshaped; }
+    static constexpr long long kNoneReshaped = std::numeric_limits<long long>::max();
     // Bumped whenever what the scene looks like may change other than by moves: an object
     // switched on or off or marked for removal, a component switched on or off, a box reshaped
     // or repainted. The display list looks at what it shows again.
@@ -84,6 +94,11 @@ protected:
     std::vector<std::unique_ptr<Object>> objects_;
     bool building_ = false;
     unsigned long long version_ = 0;
+    unsigned long long removals_ = 0;
+    long long firstReshaped_ = kNoneReshaped;
+    void reshaped(const Object& object) {
+        firstReshaped_ = std::min(firstReshaped_, object.serial());
+    }
     unsigned long long appearanceVersion_ = 0;
     // Marked for removal since the last sweep.
     std::vector<Object*> doomed_;
