@@ -227,12 +227,14 @@ void Engine::updateDrawNodes() const {
             continue;
         }
         const DrawNode& n = nodes[b.node];
-        std::array<float, 4>& translation = translations[at];
-        if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite)
-            addTranslation(b.partial, n.translation, translation);
-        else
+        Float4 centre;  // kept in a register: read back from memory it would wait for the write
+        if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite) {
+            centre = load(b.partial) + load(n.translation) * 1.0f;
+            put(translations[at], centre);
+        } else {
             changeDrawnBox(at);
-        Float4 centre = load(translation);
+            centre = load(translations[at]);
+        }
         spheres[at / 8].put(at % 8, centre, b.radius);
     }
 }
