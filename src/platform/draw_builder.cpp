@@ -126,10 +126,10 @@ Vec2 toCanvas(const RectFrame* frame, Vec2 point) {
     return point;
 }
 
-// `parent` is the frame of the object's parent when that has a rectangle.
-RectFrame frameOf(const Object& o, const RectTransform& rect, bool canvas,
-                  const RectFrame* parent) {
-    RectFrame frame;
+// `parent` is the frame of the object's parent when that has a rectangle. Made where it stays:
+// a copy would read its figures back in larger pieces than they were written in, and wait.
+void makeFrame(RectFrame& frame, const Object& o, const RectTransform& rect, bool canvas,
+               const RectFrame* parent) {
     if (!parent || canvas) {
         frame.unscaled = rect.unscaledRect();
     } else {
@@ -139,7 +139,6 @@ RectFrame frameOf(const Object& o, const RectTransform& rect, bool canvas,
     frame.scale = o.transform().localScale();
     frame.scaled = frame.scale.x != 1 || frame.scale.y != 1;
     if (frame.scaled) frame.pivotPoint = rect.pivotPointIn(frame.unscaled);
-    return frame;
 }
 
 UiRect canvasRectOf(const RectFrame& frame) {
@@ -158,7 +157,7 @@ void addWidgets(UiWriter& list, const std::vector<Widget>& widgets, std::size_t 
     if (!o.activeSelf() || o.pendingRemoval()) return;
     RectFrame frame;
     if (w.rect) {
-        frame = frameOf(o, *w.rect, w.canvas, parent);
+        makeFrame(frame, o, *w.rect, w.canvas, parent);
         ScreenRect screen = toScreen(canvasRectOf(frame), scale, screenHeight);
         if (auto* image = w.image; image && image->enabled() && image->color.a > 0)
             addQuad(list, screen, image->color, image->sprite, image->picture);
@@ -252,7 +251,11 @@ void addLight(DrawList& list, const Light& light, DrawnPlace& place) {
         return;
     }
     if (light.intensity <= 0 || light.range <= 0) return;
-    list.lights.push_back({place.of(light.object()), light.color, light.intensity, light.range});
+    DrawLight& lit = list.lights.emplace_back();  // written in place, as the frames above
+    lit.position = place.of(light.object());
+    lit.color = light.color;
+    lit.intensity = light.intensity;
+    lit.range = light.range;
 }
 
 template <class T>
