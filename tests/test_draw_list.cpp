@@ -474,6 +474,8 @@ const ListChange kListChanges[] = {
          light.intensity = 1.5f;
          light.color = {1, 0.8f, 0.5f, 1};
      }},
+    {"the lantern dims to nothing",
+     [](Engine& e) { named(e, "Lantern").getComponent<Light>()->intensity = 0; }},
     {"the lantern goes out",
      [](Engine& e) { named(e, "Lantern").getComponent<Light>()->setEnabled(false); }},
     {"night falls", [](Engine& e) { named(e, "Sun").getComponent<Light>()->intensity = 0.4f; }},

@@ -372,16 +372,27 @@ void Engine::listDrawn() const {
 // held before, which is then cut to length, and their translations after them; a lamp then glows
 // with the light it carries, fully from intensity 1 up. Which boxes are in view is worked out
 // first, 64 to a word, so that the copying turns only where a run ends. When the list is this
-// engine's last, with the same boxes in view, and nothing but where the boxes are has changed
-// since (a run: the map and the train move), only the translations are written.
+// engine's last and nothing but where the boxes are has changed since (a run: the map and the
+// train move), only the translations are written, and the boxes from the first that came into
+// view or left it.
 void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
     DrawKept& kept = drawKept_;
     view.markOutside(kept.spheres.data(), kept.outsideBits.data(), kept.spheres.size() * 8);
     for (std::size_t w = 0; w < kept.inViewBits.size(); ++w)
         kept.inViewBits[w] = kept.shownBits[w] & ~kept.outsideBits[w];
-    bool placesOnly =
-        !kept.listedChanged && kept.madeLast(list) && kept.inViewBits == kept.inViewBefore;
-    if (!placesOnly) copyBoxesInView(list);
+    // The list holds this engine's last boxes up to the first whose being in view changed.
+    std::size_t sameUpTo = 0;
+    if (!kept.listedChanged && kept.madeLast(list) &&
+        kept.inViewBefore.size() == kept.inViewBits.size()) {
+        std::size_t w = 0, words = kept.inViewBits.size();
+        while (w < words && kept.inViewBits[w] == kept.inViewBefore[w]) ++w;
+        sameUpTo =
+            w == words
+                ? kept.boxes.size()
+                : w * 64 + std::size_t(__builtin_ctzll(kept.inViewBits[w] ^ kept.inViewBefore[w]));
+    }
+    if (sameUpTo < kept.boxes.size())
+        copyBoxesInView(list, sameUpTo, BitsBefore(kept.inViewBits)(sameUpTo));
     writePlacesInView(list);
     BitsBefore inViewBefore(kept.inViewBits);
     for (int at : kept.lamps) {  // in order
@@ -389,7 +400,6 @@ void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
         if (!(kept.inViewBits[i / 64] >> (i % 64) & 1)) continue;
         const Light* light = kept.boxesKept[i].light;
         bool lit = light->enabled() && light->kind == Light::Kind::Point && light->intensity > 0;
-        if (!lit && !placesOnly) continue;  // as copied
         DrawBox& lamp = list.boxes[inViewBefore(i)];
         lamp.glow = lit ? std::min(1.0f, light->intensity) : kept.listed[i].glow;
         lamp.glowColor = lit ? light->color : kept.listed[i].glowColor;
@@ -399,11 +409,10 @@ void Engine::addBoxesInView(DrawList& list, const ViewVolume& view) const {
     kept.markMade(list);
 }
 
-void Engine::copyBoxesInView(DrawList& list) const {
+void Engine::copyBoxesInView(DrawList& list, std::size_t fromBox, std::size_t copied) const {
     const DrawKept& kept = drawKept_;
     static_assert(std::is_trivially_copyable_v<DrawBox>);
-    std::size_t copied = 0;
-    for (std::size_t from = firstFrom(kept.inViewBits, 0, false), count = kept.boxes.size();
+    for (std::size_t from = firstFrom(kept.inViewBits, fromBox, false), count = kept.boxes.size();
          from < count; from = firstFrom(kept.inViewBits, from, false)) {
         std::size_t to = std::min(firstFrom(kept.inViewBits, from, true), count);
         if (list.boxes.size() < copied + (to - from)) list.boxes.resize(copied + (to - from));

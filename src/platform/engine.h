@@ -298,7 +298,8 @@ private:
     void changeDrawnBox(std::size_t at) const;
     Mat4 drawWorldOf(std::size_t node) const;
     void addBoxesInView(DrawList& list, const ViewVolume& view) const;
-    void copyBoxesInView(DrawList& list) const;
+    // The boxes in view from `fromBox` on, into the list from its `copied`th on.
+    void copyBoxesInView(DrawList& list, std::size_t fromBox, std::size_t copied) const;
     void writePlacesInView(DrawList& list) const;
     // Each canvas's tree as the interface is painted, an object after its parent, listed with
     // the drawn objects: what each object shows, and where its subtree ends.
