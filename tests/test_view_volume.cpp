@@ -43,8 +43,8 @@ bool outside(const std::vector<std::uint64_t>& bits, std::size_t i) {
     return bits[i / 64] >> (i % 64) & 1;
 }
 
-// The room to spare grows with the farthest sphere, here the one past the far side: 0.8 of the
-// view's figures, about 0.4 across at the distance of the spheres above.
+// The room to spare grows with the sphere's distance: at 20 ahead, 0.07 of the view's figures,
+// about 0.03 across.
 TEST(ViewVolumeTest, OnlySpheresWhollyBeyondASideAreOutside) {
     struct Case {
         const char* what;
@@ -56,8 +56,8 @@ TEST(ViewVolumeTest, OnlySpheresWhollyBeyondASideAreOutside) {
         {"past the far side", {{0, 0, 400}, 1}, true},
         {"far off to the left", {{-60, 0, 20}, 1}, true},
         {"above, reaching in over the edge", {{0, 12, 20}, 2}, false},
-        {"beyond the top by less than the room to spare", {{0, 12.9f, 20}, 1}, false},
-        {"beyond the top by more than the room", {{0, 14, 20}, 1}, true},
+        {"beyond the top by less than the room to spare", {{0, 12.72f, 20}, 1}, false},
+        {"beyond the top by more than the room", {{0, 12.9f, 20}, 1}, true},
         {"a NaN", {{std::nanf(""), 0, 20}, 1}, false},
     };
     std::vector<Sphere> spheres;
@@ -67,12 +67,14 @@ TEST(ViewVolumeTest, OnlySpheresWhollyBeyondASideAreOutside) {
         EXPECT_EQ(outside(bits, i), cases[i].outside) << cases[i].what;
 }
 
-// An infinite sphere leaves no side any room to be sure of: every box stays.
-TEST(ViewVolumeTest, AnInfiniteSphereKeepsEveryBox) {
-    std::vector<Sphere> spheres = {{{0, 0, -20}, 1}, {{kInfinity, 0, 20}, 1}};
+// An infinite sphere leaves no side any room to be sure of: its box stays, and the others are
+// tried as they would be without it.
+TEST(ViewVolumeTest, AnInfiniteSphereStaysAndLeavesTheOthersAsTheyWere) {
+    std::vector<Sphere> spheres = {{{0, 0, -20}, 1}, {{kInfinity, 0, 20}, 1}, {{0, 0, 20}, 1}};
     std::vector<std::uint64_t> bits = outsideBits(spheres, ViewVolume::Lanes::AsTheProcessorCan);
-    EXPECT_FALSE(outside(bits, 0));
+    EXPECT_TRUE(outside(bits, 0));
     EXPECT_FALSE(outside(bits, 1));
+    EXPECT_FALSE(outside(bits, 2));
 }
 
 TEST(ViewVolumeTest, FourAtATimeFindsWhatTheWidestTestFinds) {

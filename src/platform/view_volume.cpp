@@ -2,7 +2,6 @@
 // same figures either way, each product and sum taken alone (no fused steps), so the lists match.
 #include "platform/view_volume.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace rs {
@@ -64,22 +63,6 @@ template <>
 }
 #endif
 
-// A sphere with a NaN is left out: nothing is beyond a side by a NaN, so its box stays.
-template <int Lanes>
-[[gnu::always_inline]] inline float farthestReach(const EightSpheres* spheres, std::size_t count) {
-    using V = typename Wide<Lanes>::Floats;
-    V far{};
-    for (std::size_t at = 0; at < count; at += Lanes) {
-        SpheresAt<V> s(spheres, at);
-        V reach =
-            (s.x < 0 ? -s.x : s.x) + (s.y < 0 ? -s.y : s.y) + (s.z < 0 ? -s.z : s.z) + s.radius;
-        far = reach > far ? reach : far;
-    }
-    float farthest = 0;
-    for (int k = 0; k < Lanes; ++k) farthest = std::max(farthest, far[k]);
-    return farthest;
-}
-
 using Side = ViewVolume::Side;
 
 template <int Lanes>
@@ -88,29 +71,37 @@ template <int Lanes>
                                                    std::uint64_t* outside, std::size_t count) {
     using V = typename Wide<Lanes>::Floats;
     using I = typename Wide<Lanes>::Ints;
-    float farthest = farthestReach<Lanes>(spheres, count);
-    // Each side's figures, and where a box is beyond it, spread over the lanes.
+    // Each side's figures, and the room it leaves for each unit of a box's distance and in all,
+    // spread over the lanes.
     struct Spread {
-        V x, y, z, offset, normalLength, beyond;
+        V x, y, z, offset, normalLength, roomPerFar, room;
     };
     std::array<Spread, 6> wide{};
     for (std::size_t i = 0; i < 6; ++i) {
         const Side& s = sides[i];
-        float room = 1e-3f * (s.normalLength * farthest + s.offsetSize);
-        wide[i] = {V{} + s.x, V{} + s.y, V{} + s.z, V{} + s.offset, V{} + s.normalLength,
-                   V{} - room};
+        wide[i] = {V{} + s.x,
+                   V{} + s.y,
+                   V{} + s.z,
+                   V{} + s.offset,
+                   V{} + s.normalLength,
+                   V{} + 1e-3f * s.normalLength,
+                   V{} + 1e-3f * s.offsetSize};
     }
     for (std::size_t word = 0; word < count / 64; ++word) {
         std::uint64_t bits = 0;
         for (std::size_t at = 0; at < 64; at += Lanes) {
             SpheresAt<V> s(spheres, word * 64 + at);
+            // How far the sphere reaches from the origin, along the axes (no nearer than straight).
+            // A NaN is beyond no side, so its box stays.
+            V far =
+                (s.x < 0 ? -s.x : s.x) + (s.y < 0 ? -s.y : s.y) + (s.z < 0 ? -s.z : s.z) + s.radius;
             I beyond{};
 #pragma GCC unroll 6
             for (std::size_t i = 0; i < 6; ++i) {
                 const Spread& w = wide[i];
                 V reached =
                     w.x * s.x + w.y * s.y + w.z * s.z + w.offset + s.radius * w.normalLength;
-                beyond |= reached < w.beyond;
+                beyond |= reached + (w.roomPerFar * far + w.room) < 0;
             }
             bits |= std::uint64_t(bitsOf(beyond)) << at;
         }
@@ -130,7 +121,7 @@ template <int Lanes>
 }  // namespace
 
 void ViewVolume::markOutside(const EightSpheres* spheres, std::uint64_t* outside, std::size_t count,
-                             Lanes lanes) const {
+                             [[maybe_unused]] Lanes lanes) const {
 #ifdef RS_EIGHT_LANES
     if (lanes == Lanes::AsTheProcessorCan && __builtin_cpu_supports("avx2")) {
         markOutsideEight(sides_, spheres, outside, count);

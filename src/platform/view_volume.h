@@ -46,10 +46,10 @@ public:
 
     // For each of `count` boxes (a multiple of 64), given by the sphere that holds it: a bit in
     // `outside`, 64 to a word, set where the sphere is wholly beyond a side with room to spare for
-    // rounding, so that the window would skip the box anyway. The room grows with the distance
-    // from the world's origin, taken for all of them at once as the farthest any sphere reaches
-    // along the axes (farther than straight: more room only keeps more boxes). Four or eight boxes
-    // at a time, as the processor can, with the same result.
+    // rounding, so that the window would skip the box anyway. The room grows with the sphere's
+    // distance from the world's origin, taken along the axes (farther than straight: more room only
+    // keeps more boxes). Four or eight boxes at a time, as the processor can, with the same
+    // result.
     enum class Lanes { AsTheProcessorCan, Four };
     void markOutside(const EightSpheres* spheres, std::uint64_t* outside, std::size_t count,
                      Lanes lanes = Lanes::AsTheProcessorCan) const;
