@@ -102,8 +102,8 @@ struct DrawKept {
     std::vector<DrawBox> listed, listedBefore;
     std::vector<std::array<float, 4>> translations;
     // A sphere around each box, in the order of `boxes` (padded to 64), for the view to try
-    // four at a time; a bit for each, 64 to a word: whether it is shown,
-    // outside the view, in view. The lamps' places in `boxes`, in order.
+    // several at a time; a bit for each, 64 to a word: whether it is shown, outside the view, in
+    // view. The lamps' places in `boxes`, in order.
     std::vector<EightSpheres> spheres;
     std::vector<std::uint64_t> shownBits, outsideBits, inViewBits;
     std::vector<int> lamps;
