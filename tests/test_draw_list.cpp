@@ -400,6 +400,7 @@ const ListChange kListChanges[] = {
          mesh.setEnabled(true);
      }},
     {"a block goes", [](Engine& e) { named(e, "Block").destroy(); }},
+    {"the lantern goes, and its light", [](Engine& e) { named(e, "Lantern").destroy(); }},
     {"a post moves and goes before the list is made",
      [](Engine& e) {
          Object& post = named(e, "Post");

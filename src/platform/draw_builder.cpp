@@ -321,14 +321,18 @@ void Engine::listDrawn() const {
     bool sameScene = drawnScene_ == scene_.get();
     if (sameScene && drawnVersion_ == scene_->version()) return;
     const auto& objects = scene_->objects_;
-    // Objects made since, and nothing else: they stand after those listed, which stay as they
-    // are. In a run the map lays blocks ahead far more often than it clears them.
-    bool onlyMade = sameScene && scene_->removals() == drawnRemovals_ &&
-                    scene_->firstReshaped() > drawnLastSerial_ && drawnObjects_ <= objects.size();
+    // Objects made and objects gone since, and nothing else: those listed stay as they were, in
+    // their order, and the new ones stand after them (the scene is in creation order). In a run
+    // the map lays blocks ahead and clears those behind.
+    bool onlyMade = sameScene && scene_->firstReshaped() > drawnLastSerial_ &&
+                    (scene_->removals() == drawnRemovals_ || dropGoneDrawn());
     drawnScene_ = scene_.get();
     drawnVersion_ = scene_->version();
-    std::size_t from = onlyMade ? drawnObjects_ : 0, boxesBefore = drawKept_.boxes.size();
-    if (!onlyMade) {
+    std::size_t from = 0, boxesBefore = drawKept_.boxes.size();
+    if (onlyMade) {
+        from = objects.size();
+        while (from > 0 && objects[from - 1]->serial() > drawnLastSerial_) --from;
+    } else {
         drawn_.clear();
         drawKept_.startListing(sameScene);
         drawKept_.places.clear();
@@ -354,8 +358,10 @@ void Engine::listDrawn() const {
         extendDrawNodes(boxesBefore);
     else
         finishDrawNodes();
-    drawnObjects_ = objects.size();
-    drawnLastSerial_ = objects.empty() ? -1 : objects.back()->serial();
+    if (!objects.empty())
+        drawnLastSerial_ = objects.back()->serial();
+    else if (!onlyMade)
+        drawnLastSerial_ = -1;
     drawnRemovals_ = scene_->removals();
     scene_->forgetReshaped();
     drawKept_.places.resize(drawn_.size());

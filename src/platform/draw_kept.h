@@ -114,6 +114,7 @@ struct DrawKept {
     bool listedChanged = true;
     std::vector<std::uint64_t> inViewBefore;
     std::vector<DrawnPlace> places;  // for each of the engine's drawn objects
+    std::vector<int> movedTo;        // scratch: where each node goes as those gone are dropped
 
     // Whether `list` is the last one made from these, unchanged since: it holds its maker's mark
     // (see DrawList).

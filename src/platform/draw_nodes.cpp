@@ -121,6 +121,72 @@ void Engine::extendDrawNodes(std::size_t boxesBefore) const {
     listLamps(boxesBefore);
 }
 
+void Engine::objectLeaving(const ObjectList& list, const Object& object) {
+    if (static_cast<const ObjectList*>(drawnScene_) != &list) return;
+    if (int at = object.drawNode_; drawKept_.holds(at, &object))
+        drawKept_.nodesKept[std::size_t(at)].object = nullptr;
+    for (Drawn& d : drawn_)
+        if (d.object == &object) d.object = nullptr;
+}
+
+bool Engine::dropGoneDrawn() const {
+    DrawKept& kept = drawKept_;
+    auto gone = [&](int node) { return kept.nodesKept[std::size_t(node)].object == nullptr; };
+    for (std::size_t i = 0; i < kept.nodes.size(); ++i)
+        if (!gone(int(i)) && kept.nodes[i].parent >= 0 && gone(kept.nodes[i].parent)) return false;
+    // The nodes left, a parent still before its children, and where each went.
+    std::vector<int>& to = kept.movedTo;
+    to.assign(kept.nodes.size(), -1);
+    std::size_t nodes = 0;
+    for (std::size_t i = 0; i < kept.nodes.size(); ++i) {
+        if (gone(int(i))) continue;
+        to[i] = int(nodes);
+        kept.nodes[nodes] = kept.nodes[i];
+        kept.nodesKept[nodes] = kept.nodesKept[i];
+        DrawNode& node = kept.nodes[nodes];
+        if (node.parent >= 0) node.parent = to[std::size_t(node.parent)];
+        kept.nodesKept[nodes].object->drawNode_ = int(nodes);
+        ++nodes;
+    }
+    kept.nodes.resize(nodes);
+    kept.nodesKept.resize(nodes);
+    // The boxes of the objects left, in their order, read as they were.
+    bool allRead = kept.unread == kept.boxes.size();
+    std::size_t boxes = 0;
+    for (std::size_t i = 0; i < kept.boxes.size(); ++i) {
+        int node = to[std::size_t(kept.boxes[i].node)];
+        if (node < 0) continue;
+        kept.boxes[boxes] = kept.boxes[i];
+        kept.boxesKept[boxes] = kept.boxesKept[i];
+        kept.listed[boxes] = kept.listed[i];
+        kept.boxes[boxes].node = kept.boxesKept[boxes].node = node;
+        kept.nodesKept[std::size_t(node)].boxAt = int(boxes);
+        ++boxes;
+    }
+    kept.boxes.resize(boxes);
+    kept.boxesKept.resize(boxes);
+    kept.listed.resize(boxes);
+    kept.unread = allRead ? boxes : 0;
+    kept.shownBits.assign((boxes + 63) / 64, 0);
+    for (std::size_t i = 0; i < boxes; ++i)
+        if (kept.boxes[i].shown) kept.shownBits[i / 64] |= std::uint64_t(1) << (i % 64);
+    kept.lamps.clear();
+    listLamps(0);
+    // The lights, canvases and skies left, with their places.
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        if (!drawn_[i].object) continue;
+        if (drawn != i) {
+            drawn_[drawn] = drawn_[i];
+            kept.places[drawn] = std::move(kept.places[i]);
+        }
+        ++drawn;
+    }
+    drawn_.resize(drawn);
+    kept.places.resize(drawn);
+    return true;
+}
+
 void Engine::listLamps(std::size_t from) const {
     for (std::size_t i = from; i < drawKept_.boxes.size(); ++i)
         if (drawKept_.boxes[i].lamp) drawKept_.lamps.push_back(int(i));

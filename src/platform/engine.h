@@ -218,6 +218,9 @@ private:
     void listMoments();
     // A collider of the scene goes (freed by the sweep, or moved to the next scene).
     void colliderLeaving(const BoxCollider& box) { contacts_.forget(box); }
+    // An object leaves `list` (it goes, or moves to another list): the display list forgets it
+    // at once, so that it never reads it again, and takes the rest on without listing them anew.
+    void objectLeaving(const ObjectList& list, const Object& object);
     static bool callable(const Component& component);
     void stepSequences();
     void endOfFrame();
@@ -286,6 +289,9 @@ private:
     // Or made longer by the boxes of objects made since, after the `boxesBefore` there were.
     void extendDrawNodes(std::size_t boxesBefore) const;
     void listLamps(std::size_t from) const;
+    // The drawn objects less those gone, as they stood; false, changing nothing, when one left
+    // stands below one gone.
+    bool dropGoneDrawn() const;
     // The node of `object`, its parent's listed before it.
     int drawNodeOf(const Object& object) const;
     void addDrawnBox(const Object& object, const BoxMesh& mesh, const Light* light,
@@ -321,9 +327,8 @@ private:
     mutable std::vector<Drawn> drawn_;
     mutable const Scene* drawnScene_ = nullptr;
     mutable unsigned long long drawnVersion_ = 0;
-    // How many of the scene's objects were listed, the last one's serial, and the count of
-    // objects gone then (see ObjectList::removals).
-    mutable std::size_t drawnObjects_ = 0;
+    // The serial of the last of the scene's objects listed, and the count of objects gone then
+    // (see ObjectList::removals).
     mutable long long drawnLastSerial_ = -1;
     mutable unsigned long long drawnRemovals_ = 0;
     // The every-frame moments, as indices into LiveLists::moments.

@@ -73,6 +73,7 @@ void ObjectList::forgetMoves() {
 }
 
 void ObjectList::unlist(Object& object) {
+    if (engine_ && reportsChanges_) engine_->objectLeaving(*this, object);
     if (object.drawListed_) {
         object.drawListed_ = false;
         std::erase(drawMoved_, &object);
