@@ -401,6 +401,14 @@ const ListChange kListChanges[] = {
      }},
     {"a block goes", [](Engine& e) { named(e, "Block").destroy(); }},
     {"the lantern goes, and its light", [](Engine& e) { named(e, "Lantern").destroy(); }},
+    {"a block goes, then the lantern after it in the list moves",
+     [](Engine& e) {
+         named(e, "Block").destroy();
+         e.frame(1.0 / 60);
+         DrawList scratch;
+         e.buildDrawList(scratch);
+         named(e, "Lantern").transform().setLocalPosition({-1, 2, 3});
+     }},
     {"a post moves and goes before the list is made",
      [](Engine& e) {
          Object& post = named(e, "Post");
