@@ -324,12 +324,12 @@ void Engine::listDrawn() const {
     // Objects made and objects gone since, and nothing else: those listed stay as they were, in
     // their order, and the new ones stand after them (the scene is in creation order). In a run
     // the map lays blocks ahead and clears those behind.
-    bool onlyMade = sameScene && scene_->firstReshaped() > drawnLastSerial_ &&
-                    (scene_->removals() == drawnRemovals_ || dropGoneDrawn());
+    bool keptInOrder = sameScene && scene_->firstReshaped() > drawnLastSerial_ &&
+                       (scene_->removals() == drawnRemovals_ || dropGoneDrawn());
     drawnScene_ = scene_.get();
     drawnVersion_ = scene_->version();
     std::size_t from = 0, boxesBefore = drawKept_.boxes.size();
-    if (onlyMade) {
+    if (keptInOrder) {
         from = objects.size();
         while (from > 0 && objects[from - 1]->serial() > drawnLastSerial_) --from;
     } else {
@@ -354,13 +354,13 @@ void Engine::listDrawn() const {
         if (d.canvas || d.light || d.sky) drawn_.push_back(d);
         if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
     }
-    if (onlyMade)
+    if (keptInOrder)
         extendDrawNodes(boxesBefore);
     else
         finishDrawNodes();
     if (!objects.empty())
         drawnLastSerial_ = objects.back()->serial();
-    else if (!onlyMade)
+    else if (!keptInOrder)
         drawnLastSerial_ = -1;
     drawnRemovals_ = scene_->removals();
     scene_->forgetReshaped();

@@ -286,7 +286,8 @@ private:
     // The nodes and boxes are listed afresh with the drawn objects (after
     // DrawKept::startListing), each taking what it kept in the lists before.
     void finishDrawNodes() const;
-    // Or made longer by the boxes of objects made since, after the `boxesBefore` there were.
+    // Or made longer by the boxes of objects made since (those gone already dropped), after the
+    // `boxesBefore` there were.
     void extendDrawNodes(std::size_t boxesBefore) const;
     void listLamps(std::size_t from) const;
     // The drawn objects less those gone, as they stood; false, changing nothing, when one left
