@@ -584,6 +584,25 @@ TEST_P(DrawListKeptTest, AKeptListIsTheListBuiltAfreshAfterTheChange) {
 INSTANTIATE_TEST_SUITE_P(Changes, DrawListKeptTest, ::testing::ValuesIn(kListChanges),
                          caseName<ListChange>);
 
+// A game played without a window keeps no list of moves for a display list nobody makes; from
+// the first list on, each object moved is on it once until the next list.
+TEST(DrawListMovesTest, MovesAreKeptFromTheFirstListOn) {
+    EngineFixture f;
+    f.loadScene("Line", buildLine);
+    Transform& map = f.engine.scene().findAny("Map")->transform();
+    for (int step = 0; step < 3; ++step) {
+        map.setLocalPosition(map.localPosition() + Vec3{0, 0, -0.25f});
+        f.engine.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(f.engine.scene().drawMoved().empty());
+    DrawList list;
+    f.engine.buildDrawList(list);
+    for (int step = 0; step < 3; ++step) map.setLocalPosition(map.localPosition() + Vec3{0, 0, -1});
+    EXPECT_EQ(f.engine.scene().drawMoved().size(), 1u);
+    f.engine.buildDrawList(list);
+    EXPECT_TRUE(f.engine.scene().drawMoved().empty());
+}
+
 // A list made again into the engine's last one, unchanged since, has only the boxes' places
 // written; any other list is written in full: one that missed a change made meanwhile into
 // another list, and one that another engine made, however many lists each has made.

@@ -364,6 +364,7 @@ void Engine::listDrawn() const {
         drawnLastSerial_ = -1;
     drawnRemovals_ = scene_->removals();
     scene_->forgetReshaped();
+    scene_->recordMoves();
     drawKept_.places.resize(drawn_.size());
     drawnWidgets_.clear();
     drawnTrees_.clear();

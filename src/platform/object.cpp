@@ -90,7 +90,7 @@ void Object::placementChanged() {
 }
 
 void Object::transformWritten() {
-    if (drawListed_ || !owner_->reportsChanges_) return;
+    if (drawListed_ || !owner_->recordsMoves_) return;
     drawListed_ = true;
     owner_->drawMoved_.push_back(this);
 }

@@ -66,9 +66,12 @@ public:
     // library does not.
     const std::vector<Object*>& changedObjects() const { return changedObjects_; }
     void forgetChanges();
-    // Objects whose transform was written since the display list last looked, each once.
+    // Objects whose transform was written since the display list last looked, each once; kept
+    // from the first list made of the scene on (which reads every object), so that a game played
+    // without a window keeps no list that only grows, and takes nothing off one as objects go.
     const std::vector<Object*>& drawMoved() const { return drawMoved_; }
     void forgetMoves();
+    void recordMoves() { recordsMoves_ = reportsChanges_; }
 
     // The components that take part in the frame's moments (all but the passive ones), in
     // creation order, kept as components come and go.
@@ -106,6 +109,7 @@ protected:
     bool reportsChanges_ = false;
     std::vector<Object*> changedObjects_;
     std::vector<Object*> drawMoved_;
+    bool recordsMoves_ = false;
     std::vector<Component*> behaviours_;
     std::vector<Object*> rectObjects_;
     std::vector<BoxCollider*> collidersCame_;
