@@ -348,11 +348,12 @@ void Engine::listDrawn() const {
             for (const auto& c : objects[i + 2]->components()) __builtin_prefetch(c.get());
         const auto& o = objects[i];
         // The first of each kind, as getComponent would find them, in one pass.
-        Drawn d{o.get(), nullptr, nullptr, nullptr, nullptr};
+        Drawn d{o.get(), nullptr, nullptr, nullptr};
+        BoxMesh* mesh = nullptr;
         for (const auto& c : o->components())
-            if (!take(*c, d.mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
+            if (!take(*c, mesh) && !take(*c, d.light) && !take(*c, d.canvas)) take(*c, d.sky);
         if (d.canvas || d.light || d.sky) drawn_.push_back(d);
-        if (d.mesh) addDrawnBox(*o, *d.mesh, d.light, d.canvas);
+        if (mesh) addDrawnBox(*o, *mesh, d.light, d.canvas);
     }
     if (keptInOrder)
         extendDrawNodes(boxesBefore);

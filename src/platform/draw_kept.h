@@ -68,7 +68,6 @@ struct DrawnBoxKept {
     const BoxMesh* mesh = nullptr;
     const Light* light = nullptr;  // a lamp's
     const Canvas* canvas = nullptr;
-    int node = -1;
     Vec3 center, size;  // what `local` was made from
     Mat4 local;         // the box within its object
 };

@@ -98,15 +98,13 @@ Vec3 DrawnPlace::of(const Object& object) {
 void Engine::finishDrawNodes() const {
     drawKept_.finishListing();
     drawKept_.unread = 0;
-    drawKept_.listedChanged = true;
-    std::size_t words = (drawKept_.boxes.size() + 63) / 64;
-    drawKept_.translations.assign(drawKept_.boxes.size(), {});
-    drawKept_.spheres.assign(words * 8, EightSpheres{});
-    drawKept_.shownBits.assign(words, 0);
-    drawKept_.outsideBits.assign(words, 0);
-    drawKept_.inViewBits.assign(words, 0);
+    drawKept_.translations.clear();
+    drawKept_.spheres.clear();
+    drawKept_.shownBits.clear();
+    drawKept_.outsideBits.clear();
+    drawKept_.inViewBits.clear();
     drawKept_.lamps.clear();
-    listLamps(0);
+    extendDrawNodes(0);
 }
 
 void Engine::extendDrawNodes(std::size_t boxesBefore) const {
@@ -159,7 +157,7 @@ bool Engine::dropGoneDrawn() const {
         kept.boxes[boxes] = kept.boxes[i];
         kept.boxesKept[boxes] = kept.boxesKept[i];
         kept.listed[boxes] = kept.listed[i];
-        kept.boxes[boxes].node = kept.boxesKept[boxes].node = node;
+        kept.boxes[boxes].node = node;
         kept.nodesKept[std::size_t(node)].boxAt = int(boxes);
         ++boxes;
     }
@@ -231,7 +229,7 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
     // The box it had, if the node is the one it had then (the old box's node is in the old lists).
     auto hadBox = [&](int before) {
         if (before < 0 || std::size_t(before) >= drawKept_.boxesBefore.size()) return false;
-        int oldNode = drawKept_.boxesKeptBefore[std::size_t(before)].node;
+        int oldNode = drawKept_.boxesBefore[std::size_t(before)].node;
         return drawKept_.nodesKeptBefore[std::size_t(oldNode)].object == &o;
     };
     if (int before = kept.boxAt; hadBox(before)) {
@@ -249,7 +247,6 @@ void Engine::addDrawnBox(const Object& o, const BoxMesh& mesh, const Light* ligh
     boxKept.mesh = &mesh;
     boxKept.light = light;
     boxKept.canvas = canvas;
-    boxKept.node = node;
     kept.boxAt = static_cast<int>(drawKept_.boxes.size() - 1);
 }
 
@@ -288,10 +285,7 @@ void Engine::updateDrawNodes() const {
     // Then the boxes, each within its object.
     for (std::size_t at = 0, count = drawKept_.boxes.size(); at < count; ++at) {
         DrawnBox& b = boxes[at];
-        if (!b.shown) {
-            spheres[at / 8].put(at % 8, Float4{}, 0);  // so that it is not the farthest
-            continue;
-        }
+        if (!b.shown) continue;  // its sphere, as it stands, is not looked at
         const DrawNode& n = nodes[b.node];
         Float4 centre;  // kept in a register: read back from memory it would wait for the write
         if (b.exact && (n.flags & (F::kTurned | F::kFinite)) == F::kFinite) {
@@ -358,7 +352,7 @@ void Engine::readDrawnBoxes() const {
     for (std::size_t i = from, count = drawKept_.boxes.size(); i < count; ++i) {
         DrawnBox& b = drawKept_.boxes[i];
         const DrawnBoxKept& kept = drawKept_.boxesKept[i];
-        const Object& o = *drawKept_.nodesKept[std::size_t(kept.node)].object;
+        const Object& o = *drawKept_.nodesKept[std::size_t(b.node)].object;
         const BoxMesh& mesh = *kept.mesh;
         // An interface's canvas takes its object out of the world.
         b.shown = !o.pendingRemoval() && o.activeInHierarchy() && mesh.enabled() &&
@@ -386,13 +380,13 @@ void Engine::changeDrawnBox(std::size_t at) const {
         kept.center = mesh.center();
         kept.size = mesh.size();
     }
-    Mat4 world = drawWorldOf(std::size_t(kept.node));
+    Mat4 world = drawWorldOf(std::size_t(b.node));
     model = world * kept.local;
     drawKept_.translations[at] = model.m[3];
     drawKept_.listedChanged = true;
     b.radius = radiusOf(model);
     partialProduct(world, mesh.center(), b.partial);
-    b.exact = (drawKept_.nodes[std::size_t(kept.node)].flags & DrawNode::kFinite) != 0;
+    b.exact = (drawKept_.nodes[std::size_t(b.node)].flags & DrawNode::kFinite) != 0;
 }
 
 }  // namespace rs

@@ -279,7 +279,6 @@ private:
         Canvas* canvas;
         Light* light;
         Sky* sky;
-        BoxMesh* mesh;
     };
     // What the display list keeps from one list to the next.
     mutable DrawKept drawKept_;

@@ -170,7 +170,7 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-    // Where the display list keeps this object's matrices (Engine::DrawNode), -1 before it has.
+    // Where the display list keeps this object's matrices (its DrawNode), -1 before it has.
     mutable int drawNode_ = -1;
 };
 
